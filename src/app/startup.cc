@@ -1,0 +1,66 @@
+#include "app/startup.h"
+
+#include <cstdlib>
+#include <system_error>
+
+#include "db/schema.h"
+
+namespace bc {
+
+namespace {
+
+std::filesystem::path xdg_dir(const char* var, const char* fallback) {
+  const char* v = std::getenv(var);
+  if (v && *v == '/') return std::filesystem::path(v);
+  const char* home = std::getenv("HOME");
+  if (!home || !*home) throw Error(std::string("neither $") + var + " nor $HOME is set");
+  return std::filesystem::path(home) / fallback;
+}
+
+}  // namespace
+
+Paths resolve_paths() {
+  Paths p;
+  p.data_dir = xdg_dir("XDG_DATA_HOME", ".local/share") / "com.brindlecove.app";
+  p.cache_dir = xdg_dir("XDG_CACHE_HOME", ".cache") / "com.brindlecove.app";
+  return p;
+}
+
+bool open_store(AppState& app, StartupError& err) {
+  if (app.paths.data_dir.empty()) {
+    try {
+      app.paths = resolve_paths();
+    } catch (const Error& e) {
+      err = {"failed to resolve app data dir", e.what()};
+      return false;
+    }
+  }
+  std::error_code ec;
+  std::filesystem::create_directories(app.paths.data_dir, ec);  // errors surface at open
+
+  sqlite::Conn conn;
+  try {
+    conn = sqlite::Conn::open((app.paths.data_dir / kDbFileName).string());
+  } catch (const Error& e) {
+    err = {"failed to open database", e.what()};
+    return false;
+  }
+  try {
+    db::init(conn);
+  } catch (const Error& e) {
+    err = {"failed to initialize schema", e.what()};
+    return false;
+  }
+  try {
+    db::seed_if_empty(conn);
+  } catch (const Error& e) {
+    err = {"failed to seed defaults", e.what()};
+    return false;
+  }
+  app.auto_tracking = std::make_shared<std::atomic<bool>>(db::meta_switch(conn, "auto_tracking"));
+  app.domain_detail = std::make_shared<std::atomic<bool>>(db::meta_switch(conn, "browser_detail"));
+  app.db = std::make_shared<Db>(std::move(conn));
+  return true;
+}
+
+}  // namespace bc

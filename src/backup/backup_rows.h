@@ -1,0 +1,9 @@
+// The backup commands' rows of the command table.
+#pragma once
+#include "app/command.h"
+
+namespace bc::backup {
+
+void register_commands(CommandTable& t);
+
+}  // namespace bc::backup

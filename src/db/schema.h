@@ -1,0 +1,27 @@
+// The database file's layout: connection settings, tables, indexes, upgrades
+// of older layouts, change-tracking triggers and the meta settings table.
+// None of these functions locks anything; callers hold Db where it exists.
+#pragma once
+#include <optional>
+#include <string>
+
+#include "db/sqlite.h"
+
+namespace bc::db {
+
+// Creates or upgrades everything; every step is safe to run again.
+// Throws Error with SQLite's text of the first statement that failed.
+void init(sqlite::Conn& c);
+// Inserts the default project "General" when there is no project.
+void seed_if_empty(sqlite::Conn& c);
+// The stored value, or none on any failure (absent key included).
+std::optional<std::string> get_meta(sqlite::Conn& c, const std::string& key);
+// Inserts or replaces. Throws the database error.
+void set_meta(sqlite::Conn& c, const std::string& key, const std::string& value);
+// Case-sensitive; a probe that cannot run answers false.
+bool column_exists(sqlite::Conn& c, const std::string& table, const std::string& column);
+
+// A settings switch is on only when its stored value is exactly "on".
+bool meta_switch(sqlite::Conn& c, const std::string& key);
+
+}  // namespace bc::db

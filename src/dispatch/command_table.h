@@ -1,0 +1,9 @@
+// The whole command table: every module's rows in one place.
+#pragma once
+#include "app/command.h"
+
+namespace bc {
+
+const CommandTable& command_table();
+
+}  // namespace bc

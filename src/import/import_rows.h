@@ -1,0 +1,9 @@
+// The import commands' rows of the command table.
+#pragma once
+#include "app/command.h"
+
+namespace bc::import {
+
+void register_commands(CommandTable& t);
+
+}  // namespace bc::import

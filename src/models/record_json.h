@@ -1,0 +1,53 @@
+// JSON forms of the domain records.
+//
+// Writers: to_json(Json&, const R&) so Json(record) and Json(vector<R>) work.
+// Keys in field order, no key left out, none as null, non-finite numbers as
+// null; dump_compact (util/json.h) gives the text.
+//
+// Readers from text (backup files, invoice rows, sync and team files): strict,
+// with the messages of the record rules and " at line L column C". Object or
+// array form; extra keys dropped; duplicates refused; nothing may follow.
+//
+// Readers from a parsed value (command arguments): JsonArgs, members examined
+// in ascending key order.
+//
+// Every reader throws RecordError with the message.
+#pragma once
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "models/records.h"
+#include "util/error.h"
+#include "util/json.h"
+
+namespace bc {
+
+class RecordError : public Error {
+ public:
+  using Error::Error;
+};
+
+void to_json(Json& j, const Project& r);
+void to_json(Json& j, const TimeEntry& r);
+void to_json(Json& j, const AssignmentRule& r);
+void to_json(Json& j, const ActivitySegment& r);
+void to_json(Json& j, const Expense& r);
+void to_json(Json& j, const InvoiceLine& r);
+void to_json(Json& j, const InvoiceSummary& r);
+void to_json(Json& j, const DayTotal& r);
+void to_json(Json& j, const ProjectTotal& r);
+void to_json(Json& j, const AllTimeStats& r);
+
+// Whole documents of text: one list of records each.
+std::vector<InvoiceLine> read_invoice_lines(std::string_view text);
+std::vector<Expense> read_expenses(std::string_view text);
+
+// Argument records from parsed values.
+NewEntry read_new_entry(const JsonArgs& v);
+std::vector<NewEntry> read_new_entries(const JsonArgs& v);  // must be an array
+ProjectInput read_project_input(const JsonArgs& v);
+InvoiceInput read_invoice_input(const JsonArgs& v);
+Expense read_expense(const JsonArgs& v);
+
+}  // namespace bc

@@ -1,0 +1,9 @@
+// The sync commands' rows of the command table.
+#pragma once
+#include "app/command.h"
+
+namespace bc::sync {
+
+void register_commands(CommandTable& t);
+
+}  // namespace bc::sync

@@ -1,0 +1,9 @@
+// The team commands' rows of the command table.
+#pragma once
+#include "app/command.h"
+
+namespace bc::team {
+
+void register_commands(CommandTable& t);
+
+}  // namespace bc::team
