@@ -1,10 +1,238 @@
-// Placeholder until the schema lands.
 #include "db/schema.h"
+
+#include <charconv>
+#include <cstdint>
+
+#include "app/ids.h"
+#include "time/timestamp.h"
+#include "util/error.h"
+
 namespace bc::db {
-void init(sqlite::Conn&) {}
-void seed_if_empty(sqlite::Conn&) {}
-std::optional<std::string> get_meta(sqlite::Conn&, const std::string&) { return std::nullopt; }
-void set_meta(sqlite::Conn&, const std::string&, const std::string&) {}
-bool column_exists(sqlite::Conn&, const std::string&, const std::string&) { return false; }
+namespace {
+
+// Step 1. Tables come without the columns that later steps append, so a new
+// database and an upgraded one get them the same way.
+constexpr const char* kSchemaBatch = R"sql(
+PRAGMA busy_timeout = 3000;
+PRAGMA journal_mode = WAL;
+PRAGMA foreign_keys = ON;
+CREATE TABLE IF NOT EXISTS projects (
+  id TEXT PRIMARY KEY,
+  name TEXT NOT NULL,
+  client TEXT,
+  color TEXT NOT NULL DEFAULT '#6366f1',
+  hourly_rate REAL,
+  archived INTEGER NOT NULL DEFAULT 0,
+  created_at TEXT NOT NULL,
+  updated_at TEXT
+);
+CREATE TABLE IF NOT EXISTS time_entries (
+  id TEXT PRIMARY KEY,
+  project_id TEXT REFERENCES projects(id) ON DELETE SET NULL,
+  description TEXT NOT NULL DEFAULT '',
+  start TEXT NOT NULL,
+  end TEXT,
+  created_at TEXT NOT NULL,
+  updated_at TEXT
+);
+CREATE INDEX IF NOT EXISTS idx_entries_start ON time_entries(start);
+CREATE INDEX IF NOT EXISTS idx_entries_project ON time_entries(project_id);
+CREATE TABLE IF NOT EXISTS activity_segments (
+  id TEXT PRIMARY KEY,
+  app TEXT NOT NULL,
+  detail TEXT,
+  start TEXT NOT NULL,
+  end TEXT NOT NULL,
+  created_at TEXT NOT NULL
+);
+CREATE INDEX IF NOT EXISTS idx_activity_start ON activity_segments(start);
+CREATE TABLE IF NOT EXISTS meta (
+  key TEXT PRIMARY KEY,
+  value TEXT NOT NULL
+);
+CREATE TABLE IF NOT EXISTS assignment_rules (
+  id TEXT PRIMARY KEY,
+  match_type TEXT NOT NULL,
+  pattern TEXT NOT NULL,
+  project_id TEXT NOT NULL REFERENCES projects(id) ON DELETE CASCADE,
+  created_at TEXT NOT NULL,
+  updated_at TEXT
+);
+CREATE TABLE IF NOT EXISTS tombstones (
+  entity TEXT NOT NULL,
+  id TEXT NOT NULL,
+  deleted_at TEXT NOT NULL,
+  PRIMARY KEY (entity, id)
+);
+DROP INDEX IF EXISTS idx_rules_lookup;
+CREATE UNIQUE INDEX IF NOT EXISTS idx_rules_uniq ON assignment_rules(match_type, pattern);
+CREATE TABLE IF NOT EXISTS invoices (
+  id TEXT PRIMARY KEY,
+  number TEXT NOT NULL,
+  client TEXT NOT NULL,
+  status TEXT NOT NULL DEFAULT 'draft',
+  currency TEXT NOT NULL,
+  issue_date TEXT NOT NULL,
+  from_ts TEXT NOT NULL,
+  to_ts TEXT NOT NULL,
+  subtotal REAL NOT NULL,
+  tax_rate REAL NOT NULL,
+  tax_amount REAL NOT NULL,
+  total REAL NOT NULL,
+  notes TEXT,
+  business_name TEXT,
+  business_details TEXT,
+  client_details TEXT,
+  logo TEXT,
+  due_date TEXT,
+  payment_link TEXT,
+  expenses_json TEXT,
+  lines_json TEXT NOT NULL,
+  created_at TEXT NOT NULL
+);
+DROP INDEX IF EXISTS idx_invoices_number;
+CREATE UNIQUE INDEX IF NOT EXISTS idx_invoices_client_number ON invoices(client, number);
+CREATE TABLE IF NOT EXISTS client_billing (
+  client TEXT PRIMARY KEY,
+  details TEXT NOT NULL
+);
+CREATE TABLE IF NOT EXISTS team_members (
+  id TEXT PRIMARY KEY,
+  member TEXT NOT NULL,
+  from_ts TEXT NOT NULL,
+  to_ts TEXT NOT NULL,
+  total_seconds INTEGER NOT NULL,
+  total_amount REAL NOT NULL,
+  entries_json TEXT NOT NULL,
+  imported_at TEXT NOT NULL
+);
+)sql";
+
+// The three tables whose changes sync follows, in trigger order.
+constexpr const char* kSyncedTables[] = {"projects", "time_entries", "assignment_rules"};
+
+void add_column_if_missing(sqlite::Conn& c, const std::string& table, const std::string& column,
+                           const std::string& declaration) {
+  if (!column_exists(c, table, column))
+    c.exec("ALTER TABLE " + table + " ADD COLUMN " + column + " " + declaration);
+}
+
+// Step 7, for one table. The stamp is SQLite's own clock in Timestamp form.
+std::string trigger_script(const std::string& t) {
+  const std::string now = "strftime('%Y-%m-%dT%H:%M:%fZ','now')";
+  return "CREATE TRIGGER IF NOT EXISTS " + t + "_sync_ins AFTER INSERT ON " + t +
+         " FOR EACH ROW WHEN NEW.updated_at IS NULL BEGIN UPDATE " + t + " SET updated_at = " + now +
+         " WHERE rowid = NEW.rowid; END;\n"
+         "CREATE TRIGGER IF NOT EXISTS " + t + "_sync_upd AFTER UPDATE ON " + t +
+         " FOR EACH ROW WHEN NEW.updated_at = OLD.updated_at BEGIN UPDATE " + t + " SET updated_at = " + now +
+         " WHERE rowid = NEW.rowid; END;\n"
+         "CREATE TRIGGER IF NOT EXISTS " + t + "_sync_del AFTER DELETE ON " + t +
+         " FOR EACH ROW BEGIN INSERT OR REPLACE INTO tombstones (entity, id, deleted_at) VALUES ('" + t +
+         "', OLD.id, " + now + "); END;";
+}
+
+}  // namespace
+
+void init(sqlite::Conn& c) {
+  // Each statement runs on its own in autocommit mode: what ran before a
+  // failure stays, and the next start carries on from there.
+  c.exec(kSchemaBatch);
+
+  add_column_if_missing(c, "activity_segments", "detail", "TEXT");
+
+  for (const char* col : {"due_date", "payment_link", "expenses_json"})
+    add_column_if_missing(c, "invoices", col, "TEXT");
+
+  add_column_if_missing(c, "projects", "budget_hours", "REAL");
+  add_column_if_missing(c, "projects", "budget_period", "TEXT");
+
+  add_column_if_missing(c, "time_entries", "billable", "INTEGER NOT NULL DEFAULT 1");
+  add_column_if_missing(c, "time_entries", "tags", "TEXT NOT NULL DEFAULT ''");
+
+  // Before the triggers exist on a first upgrade; later the update trigger
+  // compares NULL with a value, which is not true, so the copy stays.
+  for (const char* t : kSyncedTables) {
+    add_column_if_missing(c, t, "updated_at", "TEXT");
+    c.exec(std::string("UPDATE ") + t + " SET updated_at = created_at WHERE updated_at IS NULL");
+  }
+
+  for (const char* t : kSyncedTables) c.exec(trigger_script(t));
+
+  if (!get_meta(c, "device_id")) set_meta(c, "device_id", new_uuid_v4());
+}
+
+std::string seed_time_text(TimePoint t) {
+  Instant i = to_instant(t);
+  std::string ts = format_ts(i);  // YYYY-MM-DDTHH:MM:SS.mmmZ
+  std::string out = ts.substr(0, ts.size() - 5);
+  int digits = 9;
+  if (i.nsec == 0) {
+    digits = 0;
+  } else if (i.nsec % 1000000 == 0) {
+    digits = 3;
+  } else if (i.nsec % 1000 == 0) {
+    digits = 6;
+  }
+  if (digits > 0) {
+    char buf[16];
+    std::to_chars(buf, buf + sizeof buf, 1000000000 + i.nsec);
+    out += '.';
+    out.append(buf + 1, buf + 1 + digits);
+  }
+  return out + "+00:00";
+}
+
+void seed_if_empty(sqlite::Conn& c) { seed_if_empty(c, SystemClock().now()); }
+
+void seed_if_empty(sqlite::Conn& c, TimePoint now) {
+  sqlite::Stmt count(c, "SELECT COUNT(*) FROM projects");
+  count.step();
+  if (count.int64(0) != 0) return;
+  sqlite::Stmt ins(c,
+                   "INSERT INTO projects (id, name, client, color, hourly_rate, archived, created_at) "
+                   "VALUES (?1, ?2, NULL, ?3, NULL, 0, ?4)");
+  ins.bind(1, new_uuid_v4()).bind(2, "General").bind(3, "#6366f1").bind(4, seed_time_text(now));
+  ins.run();
+}
+
+std::optional<std::string> get_meta(sqlite::Conn& c, const std::string& key) {
+  try {
+    sqlite::Stmt s(c, "SELECT value FROM meta WHERE key = ?1");
+    s.bind(1, key);
+    if (!s.step() || s.type(0) != SQLITE_TEXT) return std::nullopt;
+    return s.text(0);
+  } catch (const Error&) {
+    return std::nullopt;
+  }
+}
+
+void set_meta(sqlite::Conn& c, const std::string& key, const std::string& value) {
+  sqlite::Stmt s(c,
+                 "INSERT INTO meta (key, value) VALUES (?1, ?2) "
+                 "ON CONFLICT(key) DO UPDATE SET value = excluded.value");
+  s.bind(1, key).bind(2, value);
+  s.run();
+}
+
+bool column_exists(sqlite::Conn& c, const std::string& table, const std::string& column) {
+  // The table-valued form takes the name as a bound value, never as SQL.
+  std::optional<sqlite::Stmt> s;
+  try {
+    s.emplace(c, "SELECT name FROM pragma_table_info(?1)");
+    s->bind(1, table);
+  } catch (const Error&) {
+    return false;
+  }
+  try {
+    while (s->step()) {
+      if (s->type(0) == SQLITE_TEXT && s->text(0) == column) return true;
+    }
+  } catch (const Error&) {
+    // A failed step ends the scan with what was read.
+  }
+  return false;
+}
+
 bool meta_switch(sqlite::Conn& c, const std::string& key) { return get_meta(c, key) == "on"; }
+
 }  // namespace bc::db

@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 
+#include "app/clock.h"
 #include "db/sqlite.h"
 
 namespace bc::db {
@@ -14,6 +15,8 @@ namespace bc::db {
 void init(sqlite::Conn& c);
 // Inserts the default project "General" when there is no project.
 void seed_if_empty(sqlite::Conn& c);
+// The same, with the creation time given (for tests).
+void seed_if_empty(sqlite::Conn& c, TimePoint now);
 // The stored value, or none on any failure (absent key included).
 std::optional<std::string> get_meta(sqlite::Conn& c, const std::string& key);
 // Inserts or replaces. Throws the database error.
@@ -23,5 +26,9 @@ bool column_exists(sqlite::Conn& c, const std::string& table, const std::string&
 
 // A settings switch is on only when its stored value is exactly "on".
 bool meta_switch(sqlite::Conn& c, const std::string& key);
+
+// The default project's creation time: RFC 3339 in UTC with "+00:00" and
+// 0, 3, 6 or 9 fractional digits, as few as the nanoseconds need.
+std::string seed_time_text(TimePoint t);
 
 }  // namespace bc::db

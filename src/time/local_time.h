@@ -1,10 +1,12 @@
-// Local time over glibc (localtime_r, tm_gmtoff, timegm): the zone of TZ or
+// Local time over glibc (localtime_r, tm_gmtoff): the zone of TZ or
 // /etc/localtime, the offset taken per instant, the same rules SQLite's
-// 'localtime' modifier follows. Tests switch zones with setenv("TZ") + tzset().
+// 'localtime' modifier follows. Tests switch zones with setenv("TZ") + tzset();
+// nothing here calls tzset, so a call costs one to three localtime_r.
 #pragma once
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 
 namespace bc::local {
 
@@ -49,5 +51,8 @@ Date civil_from_days(int64_t days);
 // (clocks turned back) gives the earlier instant; one that does not exist
 // (clocks jumped forward) gives none.
 std::optional<int64_t> resolve(const DateTime& wall);
+// As resolve, but a reading that does not exist gives the first instant
+// after the gap (the moment the clocks jumped past it).
+int64_t resolve_forward(const DateTime& wall);
 
 }  // namespace bc::local

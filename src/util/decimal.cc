@@ -1,0 +1,25 @@
+#include "util/decimal.h"
+
+#include <charconv>
+#include <cmath>
+#include <system_error>
+
+namespace bc {
+
+std::string format_fixed(double value, int decimals) {
+  if (std::isnan(value)) return "NaN";
+  if (std::isinf(value)) return value < 0 ? "-inf" : "inf";
+  if (decimals < 0) decimals = 0;
+  // std::to_chars rounds the exact value, ties to even, and ignores the
+  // locale; printf would write "0,5" once GTK has set a German locale.
+  // 309 integer digits at most, plus sign, point and the decimals.
+  std::string out(static_cast<size_t>(decimals) + 320, '\0');
+  auto r = std::to_chars(out.data(), out.data() + out.size(), value, std::chars_format::fixed,
+                         decimals);
+  if (r.ec != std::errc()) return "NaN";  // unreachable with the size above
+  out.resize(static_cast<size_t>(r.ptr - out.data()));
+  if (out[0] == '-' && out.find_first_not_of("-0.") == std::string::npos) out.erase(0, 1);
+  return out;
+}
+
+}  // namespace bc

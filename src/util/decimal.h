@@ -1,0 +1,16 @@
+// Numbers printed with a fixed count of decimals (hours, amounts, rates):
+// "." as separator, no grouping, whatever the process locale.
+#pragma once
+#include <string>
+
+namespace bc {
+
+// The exact binary value rounded to the nearest value with `decimals`
+// digits after the point, an exact tie going to the even last digit
+// (0.125 -> "0.12", 2.675 -> "2.67" since it is stored below the tie).
+// A result that reads as zero has no minus sign ("-0.001" -> "0.00").
+// Non-finite values print as "NaN", "inf" and "-inf". Negative decimals
+// count as 0.
+std::string format_fixed(double value, int decimals);
+
+}  // namespace bc
