@@ -4,9 +4,11 @@
 // Keys in field order, no key left out, none as null, non-finite numbers as
 // null; dump_compact (util/json.h) gives the text.
 //
-// Readers from text (backup files, invoice rows, sync and team files): strict,
-// with the messages of the record rules and " at line L column C". Object or
-// array form; extra keys dropped; duplicates refused; nothing may follow.
+// Readers from text (invoice rows here; backup, sync and team files through
+// models/strict_reader.h with the field tables of models/record_schemas.h):
+// strict, with the messages of the record rules and " at line L column C".
+// Object or array form; extra keys dropped; duplicates refused; nothing may
+// follow.
 //
 // Readers from a parsed value (command arguments): JsonArgs, members examined
 // in ascending key order.
@@ -17,16 +19,11 @@
 #include <string_view>
 #include <vector>
 
+#include "models/record_error.h"
 #include "models/records.h"
-#include "util/error.h"
 #include "util/json.h"
 
 namespace bc {
-
-class RecordError : public Error {
- public:
-  using Error::Error;
-};
 
 void to_json(Json& j, const Project& r);
 void to_json(Json& j, const TimeEntry& r);

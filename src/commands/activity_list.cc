@@ -1,0 +1,24 @@
+#include "commands/activity_list.h"
+
+#include "commands/columns.h"
+#include "time/timestamp.h"
+
+namespace bc::commands {
+
+std::vector<ActivitySegment> list_activity(Db& db, const std::string& from, const std::string& to) {
+  return db.with([&](sqlite::Conn& c) {
+    const std::string lo = canon_ts(from);
+    const std::string hi = canon_ts(to);
+    sqlite::Stmt s(c,
+                   "SELECT id, app, detail, start, end, created_at FROM activity_segments "
+                   "WHERE end >= ?1 AND start <= ?2 ORDER BY start DESC");
+    s.bind(1, lo).bind(2, hi);
+    std::vector<ActivitySegment> out;
+    while (s.step())
+      out.push_back({col_text(s, 0), col_text(s, 1), col_opt_text(s, 2), col_text(s, 3),
+                     col_text(s, 4), col_text(s, 5)});
+    return out;
+  });
+}
+
+}  // namespace bc::commands

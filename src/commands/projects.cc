@@ -1,0 +1,100 @@
+#include "commands/projects.h"
+
+#include <cmath>
+
+#include "commands/columns.h"
+#include "commands/unicode_text.h"
+#include "time/timestamp.h"
+#include "util/error.h"
+
+namespace bc::commands {
+
+Project map_project(const sqlite::Stmt& s) {
+  Project p;
+  p.id = col_text(s, 0);
+  p.name = col_text(s, 1);
+  p.client = col_opt_text(s, 2);
+  p.color = col_text(s, 3);
+  p.hourly_rate = col_opt_real(s, 4);
+  p.budget_hours = col_opt_real(s, 5);
+  p.budget_period = col_opt_text(s, 6);
+  p.archived = col_flag(s, 7);
+  p.created_at = col_text(s, 8);
+  return p;
+}
+
+Project fetch_project(sqlite::Conn& c, const std::string& id) {
+  sqlite::Stmt s(c, std::string(kProjectColumns) + " FROM projects WHERE id = ?1");
+  s.bind(1, id);
+  if (!s.step()) throw Error(kNoRows);
+  return map_project(s);
+}
+
+Budget norm_budget(const OptNum& hours, const OptText& period) {
+  if (!hours || !std::isfinite(*hours) || !(*hours > 0)) return {};
+  double rounded = std::round(*hours * 100) / 100;
+  // Hours near the top of the double range overflow when scaled; storing
+  // that infinity would leave a period without hours.
+  if (!std::isfinite(rounded)) return {};
+  return {rounded, std::string(period == "total" ? "total" : "month")};
+}
+
+std::vector<Project> list_projects(Db& db, bool include_archived) {
+  return db.with([&](sqlite::Conn& c) {
+    sqlite::Stmt s(c, std::string(kProjectColumns) + " FROM projects " +
+                          (include_archived ? "ORDER BY archived ASC, name COLLATE NOCASE ASC"
+                                            : "WHERE archived = 0 ORDER BY name COLLATE NOCASE ASC"));
+    std::vector<Project> out;
+    while (s.step()) out.push_back(map_project(s));
+    return out;
+  });
+}
+
+Project create_project(Db& db, const Clock& clock, IdSource& ids, const ProjectInput& in) {
+  return db.with([&](sqlite::Conn& c) {
+    const std::string id = ids.new_id();
+    const std::string now = now_ts(clock);
+    const Budget b = norm_budget(in.budget_hours, in.budget_period);
+    sqlite::Stmt(c,
+                 "INSERT INTO projects (id, name, client, color, hourly_rate, budget_hours, "
+                 "budget_period, archived, created_at) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9)")
+        .bind(1, id)
+        .bind(2, trim_white_space(in.name))
+        .bind(3, in.client)
+        .bind(4, in.color)
+        .bind(5, in.hourly_rate)
+        .bind(6, b.hours)
+        .bind(7, b.period)
+        .bind(8, in.archived.value_or(false))
+        .bind(9, now)
+        .run();
+    return fetch_project(c, id);
+  });
+}
+
+Project update_project(Db& db, const std::string& id, const ProjectInput& in) {
+  return db.with([&](sqlite::Conn& c) {
+    const Budget b = norm_budget(in.budget_hours, in.budget_period);
+    sqlite::Stmt(c,
+                 "UPDATE projects SET name = ?2, client = ?3, color = ?4, hourly_rate = ?5, "
+                 "budget_hours = ?6, budget_period = ?7, archived = ?8 WHERE id = ?1")
+        .bind(1, id)
+        .bind(2, trim_white_space(in.name))
+        .bind(3, in.client)
+        .bind(4, in.color)
+        .bind(5, in.hourly_rate)
+        .bind(6, b.hours)
+        .bind(7, b.period)
+        .bind(8, in.archived.value_or(false))
+        .run();
+    return fetch_project(c, id);
+  });
+}
+
+void delete_project(Db& db, const std::string& id) {
+  db.with([&](sqlite::Conn& c) {
+    sqlite::Stmt(c, "DELETE FROM projects WHERE id = ?1").bind(1, id).run();
+  });
+}
+
+}  // namespace bc::commands

@@ -1,0 +1,49 @@
+#include "commands/timer.h"
+
+#include "commands/entry_row.h"
+#include "commands/unicode_text.h"
+#include "time/timestamp.h"
+
+namespace bc::commands {
+
+TimeEntry start_timer(Db& db, const Clock& clock, IdSource& ids, const OptText& project_id,
+                      const std::string& description) {
+  return db.with([&](sqlite::Conn& c) {
+    const std::string now = now_ts(clock);
+    const std::string id = ids.new_id();
+    sqlite::Tx tx(c, true);
+    sqlite::Stmt(c, "UPDATE time_entries SET end = ?1 WHERE end IS NULL").bind(1, now).run();
+    sqlite::Stmt(c,
+                 "INSERT INTO time_entries (id, project_id, description, start, end, created_at) "
+                 "VALUES (?1, ?2, ?3, ?4, NULL, ?5)")
+        .bind(1, id)
+        .bind(2, project_id)
+        .bind(3, trim_white_space(description))
+        .bind(4, now)
+        .bind(5, now)
+        .run();
+    tx.commit();
+    return fetch_entry(c, id);
+  });
+}
+
+TimeEntry stop_timer(Db& db, const Clock& clock, const std::string& id) {
+  return db.with([&](sqlite::Conn& c) {
+    sqlite::Stmt(c, "UPDATE time_entries SET end = ?2 WHERE id = ?1 AND end IS NULL")
+        .bind(1, id)
+        .bind(2, now_ts(clock))
+        .run();
+    return fetch_entry(c, id);
+  });
+}
+
+std::optional<TimeEntry> get_running_entry(Db& db) {
+  return db.with([&](sqlite::Conn& c) -> std::optional<TimeEntry> {
+    sqlite::Stmt s(c, std::string(kEntryColumns) +
+                          " FROM time_entries WHERE end IS NULL ORDER BY start DESC LIMIT 1");
+    if (!s.step()) return std::nullopt;
+    return map_entry(s);
+  });
+}
+
+}  // namespace bc::commands

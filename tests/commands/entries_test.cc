@@ -1,0 +1,230 @@
+#include <gtest/gtest.h>
+
+#include "commands/entries.h"
+#include "commands/timer.h"
+#include "support/test_app.h"
+#include "tracking_fixtures.h"
+#include "util/error.h"
+
+namespace bc::commands {
+namespace {
+
+using test::TestApp;
+
+// The clock reads 2024-05-01T09:00:00.000Z unless a test moves it.
+constexpr const char* kNow = "2024-05-01T09:00:00.000Z";
+
+struct Entries : ::testing::Test {
+  TestApp t;
+
+  TimeEntry create(const std::string& start, const OptText& end, std::optional<bool> billable = {},
+                   const OptText& tags = {}) {
+    return create_entry(t.db(), t.clock, t.ids, {std::nullopt, " d ", start, end, billable, tags});
+  }
+  TimeEntry update(const std::string& id, EntryFields f) {
+    return update_entry(t.db(), t.clock, id, std::move(f));
+  }
+  // The text an expected failure throws.
+  template <class F>
+  std::string failure(F&& f) {
+    try {
+      f();
+    } catch (const Error& e) {
+      return e.what();
+    }
+    return "(no failure)";
+  }
+};
+
+TEST_F(Entries, RunningEntryStoredInUtcAndOthersEndedAtNow) {
+  test::add_entry(t, "old", "2024-05-01T07:00:00.000Z");
+  TimeEntry e = create("2024-05-01T10:00:00+02:00", std::nullopt);
+  EXPECT_EQ(e.start, "2024-05-01T08:00:00.000Z");
+  EXPECT_FALSE(e.end);
+  EXPECT_EQ(e.description, "d");
+  EXPECT_EQ(e.created_at, kNow);
+  // Ended at the command's now, not at the new entry's start.
+  EXPECT_EQ(test::entry_end(t, "old"), kNow);
+  EXPECT_EQ(test::running_count(t), 1);
+}
+
+TEST_F(Entries, FinishedEntryLeavesTheRunningOneAlone) {
+  test::add_entry(t, "old", "2024-05-01T07:00:00.000Z");
+  create("2024-04-01T08:00:00Z", std::string("2024-04-01T09:00:00Z"));
+  EXPECT_FALSE(test::entry_end(t, "old"));
+}
+
+TEST_F(Entries, TimesAreCanonicalAndCutToMilliseconds) {
+  TimeEntry e = create("2024-05-01T08:00:00.1234Z", std::string("2024-05-01T08:00:00.9999+00:00"));
+  EXPECT_EQ(e.start, "2024-05-01T08:00:00.123Z");
+  EXPECT_EQ(e.end, "2024-05-01T08:00:00.999Z");
+}
+
+TEST_F(Entries, IntervalChecks) {
+  EXPECT_EQ(create("2024-05-01T08:00:00Z", std::string("2024-05-01T10:00:00+02:00")).end,
+            "2024-05-01T08:00:00.000Z");
+  test::add_entry(t, "running", "2024-05-01T07:00:00.000Z");
+  const int64_t before = test::entry_count(t);
+
+  struct Case {
+    std::string start;
+    OptText end;
+    std::string text;
+  };
+  const Case cases[] = {
+      {"2024-05-01T08:00:00.001Z", std::string("2024-05-01T08:00:00.000Z"), kEndBeforeStart},
+      {"yesterday", std::nullopt, "invalid timestamp 'yesterday': "},
+      {"2024-05-01T08:00:00Z", std::string("soon"), "invalid timestamp 'soon': "},
+      {"2024-05-01T08:00:00", std::nullopt, "invalid timestamp '2024-05-01T08:00:00': "},
+  };
+  for (const Case& c : cases) {
+    std::string got = failure([&] { create(c.start, c.end); });
+    EXPECT_EQ(got.substr(0, c.text.size()), c.text) << c.start;
+    got = failure([&] { update("running", {std::nullopt, "x", c.start, c.end, {}, {}}); });
+    EXPECT_EQ(got.substr(0, c.text.size()), c.text) << c.start;
+  }
+  EXPECT_EQ(test::entry_count(t), before);
+  EXPECT_FALSE(test::entry_end(t, "running"));
+}
+
+TEST_F(Entries, TimestampChecksComeBeforeTheLock) {
+  t.poison_db();
+  EXPECT_EQ(failure([&] { create("yesterday", std::nullopt); }).rfind("invalid timestamp", 0), 0u);
+  EXPECT_EQ(failure([&] { create("2024-05-01T08:00:00Z", std::nullopt); }), kPoisonedLock);
+}
+
+TEST_F(Entries, BillableAndTagDefaults) {
+  TimeEntry plain = create("2024-05-01T08:00:00Z", std::string("2024-05-01T08:30:00Z"));
+  EXPECT_TRUE(plain.billable);
+  EXPECT_EQ(plain.tags, "");
+  EXPECT_EQ(t.query_int("SELECT billable FROM time_entries WHERE id = '" + plain.id + "'"), 1);
+
+  TimeEntry tagged = create("2024-05-01T08:00:00Z", std::string("2024-05-01T08:30:00Z"), false,
+                            std::string(" #Client, client ,deep "));
+  EXPECT_FALSE(tagged.billable);
+  EXPECT_EQ(tagged.tags, "Client,deep");
+}
+
+TEST_F(Entries, UnknownProjectFailsAndKeepsTheRunningEntry) {
+  test::add_entry(t, "running", "2024-05-01T07:00:00.000Z");
+  std::string got = failure([&] {
+    create_entry(t.db(), t.clock, t.ids, {std::string("nope"), "", "2024-05-01T08:00:00Z", {}, {}, {}});
+  });
+  EXPECT_EQ(got, "FOREIGN KEY constraint failed");
+  EXPECT_FALSE(test::entry_end(t, "running"));
+  EXPECT_EQ(test::entry_count(t), 1);
+}
+
+TEST_F(Entries, BatchIsAllOrNothing) {
+  auto item = [](std::string start, std::string end) {
+    return NewEntry{std::nullopt, " batch ", std::move(start), std::move(end), std::nullopt,
+                    std::string("#x,X")};
+  };
+  test::add_entry(t, "running", "2024-05-01T07:00:00.000Z");
+
+  std::vector<NewEntry> bad = {item("2024-04-01T08:00:00Z", "2024-04-01T09:00:00Z"),
+                               item("2024-04-02T09:00:00Z", "2024-04-02T08:59:59.999Z"),
+                               item("2024-04-03T08:00:00Z", "2024-04-03T09:00:00Z")};
+  EXPECT_EQ(failure([&] { create_entries(t.db(), t.clock, t.ids, bad); }), kEndBeforeStart);
+  bad[1] = item("2024-04-02T09:00:00Z", "later");
+  EXPECT_EQ(failure([&] { create_entries(t.db(), t.clock, t.ids, bad); }).rfind("invalid timestamp 'later': ", 0),
+            0u);
+  EXPECT_EQ(test::entry_count(t), 1);
+
+  EXPECT_EQ(create_entries(t.db(), t.clock, t.ids, {}), 0u);
+
+  std::vector<NewEntry> good = {item("2024-04-01T10:00:00+02:00", "2024-04-01T09:00:00Z"),
+                                item("2024-04-02T08:00:00Z", "2024-04-02T08:00:00Z")};
+  good[1].billable = false;
+  good[1].tags.reset();
+  EXPECT_EQ(create_entries(t.db(), t.clock, t.ids, good), 2u);
+  auto listed = list_entries(t.db(), "2024-04-01T00:00:00.000Z", "2024-04-30T00:00:00.000Z");
+  ASSERT_EQ(listed.size(), 2u);
+  EXPECT_EQ(listed[1].start, "2024-04-01T08:00:00.000Z");
+  EXPECT_EQ(listed[1].description, "batch");
+  EXPECT_EQ(listed[1].tags, "x");
+  EXPECT_TRUE(listed[1].billable);
+  EXPECT_FALSE(listed[0].billable);
+  EXPECT_EQ(listed[0].tags, "");
+  for (const TimeEntry& e : listed) EXPECT_EQ(e.created_at, kNow);
+  // A batch never ends the running entry.
+  EXPECT_FALSE(test::entry_end(t, "running"));
+}
+
+TEST_F(Entries, UpdateKeepsOrClearsOptionalFields) {
+  test::add_project(t, "p1");
+  TimeEntry e = create_entry(t.db(), t.clock, t.ids,
+                             {std::string("p1"), "x", "2024-05-01T08:00:00Z",
+                              std::string("2024-05-01T08:30:00Z"), false, std::string("a,b")});
+
+  TimeEntry kept = update(e.id, {std::string("p1"), "  y ", "2024-05-01T07:00:00Z",
+                                 std::string("2024-05-01T08:00:00Z"), {}, {}});
+  EXPECT_EQ(kept.description, "y");
+  EXPECT_EQ(kept.start, "2024-05-01T07:00:00.000Z");
+  EXPECT_FALSE(kept.billable);
+  EXPECT_EQ(kept.tags, "a,b");
+  EXPECT_EQ(kept.created_at, e.created_at);
+
+  TimeEntry cleared = update(e.id, {std::nullopt, "y", "2024-05-01T07:00:00Z",
+                                    std::string("2024-05-01T08:00:00Z"), true, std::string("")});
+  EXPECT_FALSE(cleared.project_id);
+  EXPECT_TRUE(cleared.billable);
+  EXPECT_EQ(cleared.tags, "");
+}
+
+TEST_F(Entries, UpdateToRunningEndsTheOthersAtNow) {
+  test::add_entry(t, "running", "2024-05-01T07:00:00.000Z");
+  test::add_entry(t, "done", "2024-05-01T05:00:00.000Z", "2024-05-01T06:00:00.000Z");
+  t.clock.advance(std::chrono::minutes(5));
+  TimeEntry e = update("done", {std::nullopt, "", "2024-05-01T05:00:00Z", std::nullopt, {}, {}});
+  EXPECT_FALSE(e.end);
+  EXPECT_EQ(test::entry_end(t, "running"), "2024-05-01T09:05:00.000Z");
+  EXPECT_EQ(test::running_count(t), 1);
+  // Editing the running entry itself as running leaves it running.
+  update("done", {std::nullopt, "again", "2024-05-01T05:00:00Z", std::nullopt, {}, {}});
+  EXPECT_EQ(test::running_count(t), 1);
+  EXPECT_FALSE(test::entry_end(t, "done"));
+}
+
+TEST_F(Entries, UpdateOfAnUnknownIdChangesNothing) {
+  test::add_entry(t, "running", "2024-05-01T07:00:00.000Z");
+  const std::string before = t.query_text("SELECT group_concat(id || updated_at) FROM time_entries").value();
+  for (OptText end : {OptText(), OptText("2024-05-01T08:00:00Z")}) {
+    EXPECT_EQ(failure([&] { update("nope", {std::nullopt, "", "2024-05-01T07:30:00Z", end, {}, {}}); }),
+              kNoRows);
+  }
+  EXPECT_FALSE(test::entry_end(t, "running"));
+  EXPECT_EQ(test::entry_count(t), 1);
+  EXPECT_EQ(t.query_text("SELECT group_concat(id || updated_at) FROM time_entries").value(), before);
+}
+
+TEST_F(Entries, ListBoundsAreInclusiveOnStart) {
+  test::add_entry(t, "before", "2024-04-30T23:59:59.999Z", "2024-05-01T01:00:00.000Z");
+  test::add_entry(t, "at-from", "2024-05-01T00:00:00.000Z", "2024-05-01T01:00:00.000Z");
+  test::add_entry(t, "inside", "2024-05-10T12:00:00.000Z", "2024-05-10T13:00:00.000Z");
+  test::add_entry(t, "at-to", "2024-05-31T23:59:59.999Z");
+  test::add_entry(t, "after", "2024-06-01T00:00:00.000Z", "2024-06-01T01:00:00.000Z");
+  auto listed = list_entries(t.db(), "2024-05-01T00:00:00.000Z", "2024-05-31T23:59:59.999Z");
+  std::vector<std::string> ids;
+  for (const TimeEntry& e : listed) ids.push_back(e.id);
+  EXPECT_EQ(ids, (std::vector<std::string>{"at-to", "inside", "at-from"}));
+}
+
+TEST_F(Entries, DamagedRowFailsTheList) {
+  test::add_entry(t, "ok", "2024-05-02T00:00:00.000Z", "2024-05-02T01:00:00.000Z");
+  t.exec("INSERT INTO time_entries (id, description, start, end, billable, created_at) "
+         "VALUES ('bad', '', '2024-05-01T00:00:00.000Z', NULL, 1.5, 'x')");
+  EXPECT_EQ(failure([&] { list_entries(t.db(), "2024-05-01T00:00:00.000Z", "2024-05-03T00:00:00.000Z"); }),
+            "Invalid column type Real at index: 5, name: billable");
+}
+
+TEST_F(Entries, DeleteLeavesATombstoneAndIgnoresUnknownIds) {
+  test::add_entry(t, "gone", "2024-05-01T07:00:00.000Z", "2024-05-01T08:00:00.000Z");
+  delete_entry(t.db(), "gone");
+  delete_entry(t.db(), "never-was");
+  EXPECT_EQ(test::entry_count(t), 0);
+  EXPECT_EQ(t.query_int("SELECT COUNT(*) FROM tombstones WHERE entity = 'time_entries' AND id = 'gone'"), 1);
+}
+
+}  // namespace
+}  // namespace bc::commands
