@@ -1,7 +1,22 @@
 #include "import/import_rows.h"
 
+#include "import/calendar_preview.h"
+#include "import/csv_import.h"
+#include "import/ics_import.h"
+
 namespace bc::import {
 
-void register_commands(CommandTable& t) { (void)t; }
+void register_commands(CommandTable& t) {
+  t.add({"import_csv", {SharedHandle::Db}, {{"path", ArgType::Text}},
+         [](AppState& app, const Args& a) { return Json(import_csv(app, a.text(0))); }});
+  t.add({"import_ics", {SharedHandle::Db}, {{"path", ArgType::Text}},
+         [](AppState& app, const Args& a) { return Json(import_ics(app, a.text(0))); }});
+  t.add({"read_calendar_events",
+         {},
+         {{"path", ArgType::Text}, {"from", ArgType::Text}, {"to", ArgType::Text}},
+         [](AppState&, const Args& a) {
+           return Json(read_calendar_events(a.text(0), a.text(1), a.text(2)));
+         }});
+}
 
 }  // namespace bc::import

@@ -1,0 +1,137 @@
+#include "team/team_commands.h"
+
+#include <limits>
+
+#include "commands/columns.h"
+#include "models/record_error.h"
+#include "team/team_file.h"
+#include "time/timestamp.h"
+#include "util/error.h"
+#include "util/file_io.h"
+#include "util/text.h"
+
+namespace bc::team {
+
+namespace {
+
+// col_flag refuses every storage class but INTEGER, with the usual text.
+int64_t col_int(const sqlite::Stmt& s, int col) {
+  (void)commands::col_flag(s, col);
+  return s.int64(col);
+}
+
+int64_t saturating_add(int64_t a, int64_t b) {
+  int64_t sum;
+  if (__builtin_add_overflow(a, b, &sum)) return b > 0 ? std::numeric_limits<int64_t>::max()
+                                                       : std::numeric_limits<int64_t>::min();
+  return sum;
+}
+
+}  // namespace
+
+void to_json(Json& j, const TeamMember& m) {
+  j = Json::object();
+  j["id"] = m.id;
+  j["member"] = m.member;
+  j["from_ts"] = m.from_ts;
+  j["to_ts"] = m.to_ts;
+  j["total_seconds"] = m.total_seconds;
+  j["total_amount"] = m.total_amount;
+  j["entries_json"] = m.entries_json;
+  j["imported_at"] = m.imported_at;
+}
+
+void export_team_timesheet(AppState& app, const std::string& path, const std::string& member,
+                           const std::string& from, const std::string& to) {
+  TeamTimesheet sheet;
+  sheet.member = std::string(trim_white_space(member));
+  if (sheet.member.empty()) throw Error("A name is required.");
+  sheet.from = from;
+  sheet.to = to;
+  app.db->with([&](sqlite::Conn& c) {
+    sqlite::Stmt q(c,
+                   "SELECT p.name, p.client, e.description, e.start, e.end, "
+                   "CASE WHEN e.billable = 1 THEN p.hourly_rate END "
+                   "FROM time_entries e LEFT JOIN projects p ON p.id = e.project_id "
+                   "WHERE e.end IS NOT NULL AND e.start >= ?1 AND e.start <= ?2 "
+                   "ORDER BY e.start ASC");
+    q.bind(1, from).bind(2, to);
+    while (q.step()) sheet.entries.push_back(team_entry_of(map_team_row(q)));
+  });
+  write_file_atomic(path, write_team_timesheet(sheet));
+}
+
+TeamMember import_team_timesheet(AppState& app, const std::string& path) {
+  LimitedRead file = read_regular_file(path, kMaxTeamFileBytes);
+  if (file.over_limit) throw Error("That timesheet file is too large.");
+  TeamTimesheet sheet;
+  try {
+    sheet = read_team_timesheet(file.data);
+  } catch (const RecordError&) {
+    throw Error("Not a Brindlecove team timesheet.");
+  }
+  if (sheet.version != 1) {
+    throw Error("Unsupported timesheet version " + std::to_string(sheet.version) + ".");
+  }
+  sanitize_team_entries(sheet.entries);
+
+  TeamMember m;
+  m.member = std::string(trim_white_space(sheet.member));
+  m.from_ts = std::move(sheet.from);
+  m.to_ts = std::move(sheet.to);
+  for (const TeamEntry& e : sheet.entries) {
+    m.total_seconds = saturating_add(m.total_seconds, e.seconds);
+    m.total_amount += e.amount;
+  }
+  m.entries_json = write_entries_compact(sheet.entries);
+  m.id = app.ids->new_id();
+  m.imported_at = now_ts(*app.clock);
+
+  app.db->with([&](sqlite::Conn& c) {
+    sqlite::Stmt ins(c,
+                     "INSERT INTO team_members (id, member, from_ts, to_ts, total_seconds, "
+                     "total_amount, entries_json, imported_at) "
+                     "VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8)");
+    ins.bind(1, m.id)
+        .bind(2, m.member)
+        .bind(3, m.from_ts)
+        .bind(4, m.to_ts)
+        .bind(5, m.total_seconds)
+        .bind(6, m.total_amount)
+        .bind(7, m.entries_json)
+        .bind(8, m.imported_at)
+        .run();
+  });
+  return m;
+}
+
+std::vector<TeamMember> list_team_members(AppState& app) {
+  return app.db->with([&](sqlite::Conn& c) {
+    std::vector<TeamMember> out;
+    sqlite::Stmt q(c,
+                   "SELECT id, member, from_ts, to_ts, total_seconds, total_amount, entries_json, "
+                   "imported_at FROM team_members ORDER BY imported_at DESC");
+    while (q.step()) {
+      TeamMember m;
+      m.id = commands::col_text(q, 0);
+      m.member = commands::col_text(q, 1);
+      m.from_ts = commands::col_text(q, 2);
+      m.to_ts = commands::col_text(q, 3);
+      m.total_seconds = col_int(q, 4);
+      m.total_amount = commands::col_opt_real(q, 5).value_or(0.0);
+      m.entries_json = commands::col_text(q, 6);
+      m.imported_at = commands::col_text(q, 7);
+      out.push_back(std::move(m));
+    }
+    return out;
+  });
+}
+
+void delete_team_member(AppState& app, const std::string& id) {
+  app.db->with([&](sqlite::Conn& c) {
+    sqlite::Stmt d(c, "DELETE FROM team_members WHERE id = ?1");
+    d.bind(1, id).run();
+  });
+}
+
+}  // namespace bc::team

@@ -1,0 +1,17 @@
+// Text helpers over UTF-8: validity, lossy repair, Unicode white-space trim.
+#pragma once
+#include <string>
+#include <string_view>
+
+namespace bc {
+
+// True when s is well-formed UTF-8.
+bool is_utf8(std::string_view s);
+// s with every ill-formed UTF-8 sequence replaced by U+FFFD.
+std::string utf8_lossy(std::string_view s);
+// s without leading and trailing characters of the Unicode White_Space
+// property (ASCII blanks, U+0085, U+00A0, U+2000..U+200A, U+3000, ...).
+// s must be UTF-8; an ill-formed byte counts as a non-blank character.
+std::string_view trim_white_space(std::string_view s);
+
+}  // namespace bc
