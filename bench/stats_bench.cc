@@ -1,0 +1,167 @@
+// Statistics over a long history: 200,000 finished entries over ten years,
+// each command timed beside a bare SQLite scan of the same rows. After the
+// runs the ratios are printed; the goal is at most 3x for each.
+#include <benchmark/benchmark.h>
+#include <sqlite3.h>
+#include <stdlib.h>
+#include <time.h>
+
+#include <charconv>
+#include <cstdio>
+#include <map>
+#include <random>
+#include <string>
+
+#include "app/clock.h"
+#include "commands/stats.h"
+#include "db/schema.h"
+#include "db/sqlite.h"
+#include "time/timestamp.h"
+#include "util/decimal.h"
+
+namespace {
+
+using namespace bc;
+
+constexpr int kEntries = 200000;
+constexpr const char* kYearFrom = "2023-01-01T00:00:00.000Z";
+constexpr const char* kYearTo = "2024-01-01T00:00:00.000Z";
+
+class FixedNow final : public Clock {
+ public:
+  TimePoint now() const override { return parse_rfc3339("2025-01-01T00:00:00.000Z"); }
+};
+
+std::string number(int64_t v) {
+  char buf[24];
+  return std::string(buf, std::to_chars(buf, buf + sizeof buf, v).ptr);
+}
+
+sqlite::Conn& conn() {
+  static sqlite::Conn c = [] {
+    sqlite::Conn db = sqlite::Conn::open_memory();
+    db::init(db);
+    // Only the tables read here, in case the schema module is not built in.
+    db.exec(
+        "CREATE TABLE IF NOT EXISTS projects (id TEXT PRIMARY KEY, name TEXT NOT NULL,"
+        " created_at TEXT NOT NULL);"
+        "CREATE TABLE IF NOT EXISTS time_entries (id TEXT PRIMARY KEY, project_id TEXT,"
+        " description TEXT NOT NULL DEFAULT '', start TEXT NOT NULL, end TEXT,"
+        " created_at TEXT NOT NULL, updated_at TEXT, billable INTEGER NOT NULL DEFAULT 1,"
+        " tags TEXT NOT NULL DEFAULT '');"
+        "CREATE INDEX IF NOT EXISTS idx_entries_start ON time_entries(start);"
+        "CREATE INDEX IF NOT EXISTS idx_entries_project ON time_entries(project_id);");
+    std::mt19937_64 rng(42);
+    std::uniform_int_distribution<int> minutes(5, 240), gap(0, 60), project(0, 19);
+    // Ten years from 2015, about 55 entries a day, some across midnight.
+    int64_t t = unix_seconds(parse_rfc3339("2015-01-01T00:00:00Z"));
+    sqlite::Tx tx(db);
+    for (int p = 0; p < 20; ++p)
+      db.exec("INSERT OR IGNORE INTO projects (id, name, created_at) VALUES ('p" + number(p) +
+              "', 'Project', '2015-01-01T00:00:00.000Z')");
+    sqlite::Stmt ins(db,
+                     "INSERT INTO time_entries (id, project_id, description, start, end,"
+                     " created_at) VALUES (?1, ?2, 'work', ?3, ?4, ?3)");
+    for (int i = 0; i < kEntries; ++i) {
+      int64_t len = minutes(rng) * 60 / 4 + 7;
+      std::string start = format_ts(from_unix_millis(t * 1000 + 250));
+      std::string end = format_ts(from_unix_millis((t + len) * 1000));
+      ins.bind(1, "e" + number(i))
+          .bind(2, "p" + number(project(rng)))
+          .bind(3, start)
+          .bind(4, end);
+      ins.run();
+      ins.reset();
+      t += len + gap(rng) * 3;
+    }
+    tx.commit();
+    return db;
+  }();
+  return c;
+}
+
+// What SQLite alone costs: the rows stepped and both times read.
+void bare_scan(benchmark::State& state, const char* sql, const char* from, const char* to) {
+  sqlite::Conn& c = conn();
+  for (auto _ : state) {
+    sqlite::Stmt st(c, sql);
+    if (from) st.bind(1, from).bind(2, to);
+    size_t bytes = 0;
+    while (st.step()) {
+      for (int col = 0; col < sqlite3_column_count(st.raw()); ++col) {
+        sqlite3_column_text(st.raw(), col);
+        bytes += static_cast<size_t>(sqlite3_column_bytes(st.raw(), col));
+      }
+    }
+    benchmark::DoNotOptimize(bytes);
+  }
+}
+
+constexpr const char* kDaySql =
+    "SELECT start, end FROM time_entries WHERE end IS NOT NULL AND end >= ?1 AND start <= ?2";
+
+void BM_ScanAll(benchmark::State& s) {
+  bare_scan(s, "SELECT start, end FROM time_entries WHERE end IS NOT NULL", nullptr, nullptr);
+}
+void BM_AllTimeStats(benchmark::State& s) {
+  FixedNow clock;
+  for (auto _ : s) benchmark::DoNotOptimize(commands::all_time_stats(conn(), clock));
+}
+void BM_ScanYear(benchmark::State& s) { bare_scan(s, kDaySql, kYearFrom, kYearTo); }
+void BM_DailyTotalsYear(benchmark::State& s) {
+  for (auto _ : s) benchmark::DoNotOptimize(commands::daily_totals(conn(), kYearFrom, kYearTo));
+}
+void BM_ScanProjects(benchmark::State& s) {
+  bare_scan(s, "SELECT project_id, start, end FROM time_entries WHERE end IS NOT NULL", nullptr,
+            nullptr);
+}
+void BM_ProjectTotals(benchmark::State& s) {
+  for (auto _ : s) benchmark::DoNotOptimize(commands::project_totals(conn()));
+}
+
+BENCHMARK(BM_ScanAll)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_AllTimeStats)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ScanYear)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DailyTotalsYear)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ScanProjects)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ProjectTotals)->Unit(benchmark::kMillisecond);
+
+// Keeps each run's time per iteration so the ratios can follow the table.
+class RatioReporter : public benchmark::ConsoleReporter {
+ public:
+  std::map<std::string, double> ms;
+  void ReportRuns(const std::vector<Run>& runs) override {
+    // With --benchmark_repetitions the median stands for the benchmark.
+    for (const Run& r : runs)
+      if (r.aggregate_name.empty() || r.aggregate_name == "median")
+        ms[r.run_name.function_name] = r.GetAdjustedRealTime();
+    ConsoleReporter::ReportRuns(runs);
+  }
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  // A zone with daylight saving, so the local-time work is the real one.
+  setenv("TZ", "Europe/Berlin", 1);
+  tzset();
+  benchmark::Initialize(&argc, argv);
+  conn();
+  RatioReporter rep;
+  benchmark::RunSpecifiedBenchmarks(&rep);
+  const std::pair<const char*, const char*> pairs[] = {
+      {"BM_AllTimeStats", "BM_ScanAll"},
+      {"BM_DailyTotalsYear", "BM_ScanYear"},
+      {"BM_ProjectTotals", "BM_ScanProjects"},
+  };
+  std::printf("\nratio to the bare scan of the same rows (goal: at most 3.00)\n");
+  for (auto [cmd, scan] : pairs) {
+    if (!rep.ms.count(cmd) || !rep.ms.count(scan)) continue;
+    double r = rep.ms[cmd] / rep.ms[scan];
+    std::printf("  %-20s %s ms / %s ms = %sx %s\n", cmd, format_fixed(rep.ms[cmd], 2).c_str(),
+                format_fixed(rep.ms[scan], 2).c_str(), format_fixed(r, 2).c_str(),
+                r <= 3.0 ? "ok" : "OVER");
+  }
+  benchmark::Shutdown();
+  return 0;
+}

@@ -1,0 +1,295 @@
+#include "commands/invoices.h"
+
+#include <algorithm>
+#include <charconv>
+#include <chrono>
+#include <cmath>
+#include <map>
+
+#include "commands/columns.h"
+#include "commands/invoice_document.h"
+#include "models/record_json.h"
+#include "time/timestamp.h"
+#include "util/error.h"
+#include "util/json.h"
+#include "util/text.h"
+
+namespace bc::commands {
+
+std::vector<InvoiceLine> invoice_lines(sqlite::Conn& c, std::string_view client,
+                                       std::string_view from, std::string_view to) {
+  std::string lo = canon_ts(from);
+  std::string hi = canon_ts(to);
+  sqlite::Stmt st(c,
+                  "SELECT p.id, p.name, p.hourly_rate, e.start, e.end"
+                  " FROM time_entries e JOIN projects p ON p.id = e.project_id"
+                  " WHERE p.client = ?1 AND p.hourly_rate IS NOT NULL AND e.billable = 1"
+                  " AND e.end IS NOT NULL AND e.start >= ?2 AND e.start <= ?3");
+  st.bind(1, client).bind(2, lo).bind(3, hi);
+
+  struct Acc {
+    std::string name;
+    double rate = 0;
+    double seconds = 0;
+  };
+  std::map<std::string, Acc> by_project;  // std::string orders by unsigned bytes
+  while (st.step()) {
+    Instant s = parse_instant(st.text(3));
+    Instant e = parse_instant(st.text(4));
+    // Negative durations count as 0, so flooring equals cutting toward zero.
+    int64_t secs = whole_seconds_between(s, e);
+    auto [it, fresh] = by_project.try_emplace(st.text(0));
+    if (fresh) {
+      it->second.name = st.text(1);
+      it->second.rate = st.real(2);
+    }
+    it->second.seconds += static_cast<double>(std::max<int64_t>(0, secs));
+  }
+
+  std::vector<InvoiceLine> lines;
+  for (const auto& [id, acc] : by_project) {
+    double hours = acc.seconds / 3600.0;
+    if (hours > 0) lines.push_back({acc.name, hours, acc.rate, acc.rate * hours});
+  }
+  std::stable_sort(lines.begin(), lines.end(),
+                   [](const InvoiceLine& a, const InvoiceLine& b) { return a.amount > b.amount; });
+  return lines;
+}
+
+namespace {
+
+int column_index(sqlite::Stmt& st, std::string_view name) {
+  int n = sqlite3_column_count(st.raw());
+  for (int i = 0; i < n; ++i)
+    if (name == sqlite3_column_name(st.raw(), i)) return i;
+  throw Error("Invalid column name: " + std::string(name));
+}
+
+std::string need_text(sqlite::Stmt& st, std::string_view name) {
+  return col_text(st, column_index(st, name));
+}
+
+OptText opt_text(sqlite::Stmt& st, std::string_view name) {
+  return col_opt_text(st, column_index(st, name));
+}
+
+double need_real(sqlite::Stmt& st, std::string_view name) {
+  int i = column_index(st, name);
+  OptNum v = col_opt_real(st, i);
+  if (!v) {
+    char buf[16];
+    char* end = std::to_chars(buf, buf + sizeof buf, i).ptr;
+    throw Error("Invalid column type Null at index: " + std::string(buf, end) + ", name: " +
+                std::string(name));
+  }
+  return *v;
+}
+
+OptText non_empty(std::string_view trimmed) {
+  if (trimmed.empty()) return std::nullopt;
+  return std::string(trimmed);
+}
+
+bool finite_amounts(const std::vector<InvoiceLine>& lines, double subtotal, double tax_rate,
+                    double tax_amount, double total) {
+  for (const InvoiceLine& l : lines)
+    if (!std::isfinite(l.hours) || !std::isfinite(l.rate) || !std::isfinite(l.amount)) return false;
+  return std::isfinite(subtotal) && std::isfinite(tax_rate) && std::isfinite(tax_amount) &&
+         std::isfinite(total);
+}
+
+}  // namespace
+
+Invoice map_invoice(sqlite::Stmt& st) {
+  Invoice v;
+  v.id = need_text(st, "id");
+  v.number = need_text(st, "number");
+  v.client = need_text(st, "client");
+  v.status = need_text(st, "status");
+  v.currency = need_text(st, "currency");
+  v.issue_date = need_text(st, "issue_date");
+  v.from_ts = need_text(st, "from_ts");
+  v.to_ts = need_text(st, "to_ts");
+  v.subtotal = need_real(st, "subtotal");
+  v.tax_rate = need_real(st, "tax_rate");
+  v.tax_amount = need_real(st, "tax_amount");
+  v.total = need_real(st, "total");
+  v.notes = opt_text(st, "notes");
+  v.business_name = opt_text(st, "business_name");
+  v.business_details = opt_text(st, "business_details");
+  v.client_details = opt_text(st, "client_details");
+  v.logo = opt_text(st, "logo");
+  v.due_date = opt_text(st, "due_date");
+  v.payment_link = opt_text(st, "payment_link");
+  v.expenses_json = opt_text(st, "expenses_json");
+  v.lines_json = need_text(st, "lines_json");
+  v.created_at = need_text(st, "created_at");
+  return v;
+}
+
+std::vector<InvoiceLine> preview_invoice(AppState& app, std::string_view client,
+                                         std::string_view from, std::string_view to) {
+  return app.db->with([&](sqlite::Conn& c) { return invoice_lines(c, client, from, to); });
+}
+
+std::string export_invoice(AppState& app, const InvoiceInput& in) {
+  std::string number(trim_white_space(in.invoice_number));
+  if (number.empty()) throw Error(kNumberRequired);
+
+  std::vector<Expense> expenses;
+  for (const Expense& e : in.expenses)
+    if (!trim_white_space(e.description).empty() && std::isfinite(e.amount) && e.amount >= 0)
+      expenses.push_back(e);
+
+  return app.db->with([&](sqlite::Conn& c) {
+    std::vector<InvoiceLine> lines = invoice_lines(c, in.client, in.from, in.to);
+    if (lines.empty() && expenses.empty()) throw Error(kNothingToInvoice);
+
+    double line_sum = 0, expense_sum = 0;
+    for (const InvoiceLine& l : lines) line_sum += l.amount;
+    for (const Expense& e : expenses) expense_sum += e.amount;
+    double subtotal = line_sum + expense_sum;
+    double tax_rate = in.tax_rate > 0 ? in.tax_rate : 0;
+    double tax_amount = subtotal * (tax_rate / 100);
+    double total = subtotal + tax_amount;
+    // A number that is not finite is stored as JSON null and the invoice
+    // could never be read back: refuse it before anything is written.
+    if (!finite_amounts(lines, subtotal, tax_rate, tax_amount, total))
+      throw Error(kAmountsOutOfRange);
+
+    const std::string logo = in.logo.size() > kMaxLogoBytes ? std::string() : in.logo;
+
+    InvoiceDocument doc{in.invoice_number, in.client,         in.currency,       in.issue_date,
+                        in.due_date,       in.business_name,  in.business_details,
+                        in.client_details, logo,              in.payment_link,   in.notes,
+                        "draft",           lines,             expenses,          subtotal,
+                        tax_rate,          tax_amount,        total};
+    std::string path = write_invoice_pdf(app, render_invoice_html(doc));
+
+    std::string lines_json = dump_compact(Json(lines));
+    std::string expenses_json = dump_compact(Json(expenses));
+    std::string from_ts = canon_ts(in.from), to_ts = canon_ts(in.to);
+
+    sqlite::Stmt st(
+        c,
+        "INSERT INTO invoices (id, number, client, status, currency, issue_date, from_ts, to_ts,"
+        " subtotal, tax_rate, tax_amount, total, notes, business_name, business_details,"
+        " client_details, logo, due_date, payment_link, expenses_json, lines_json, created_at)"
+        " VALUES (?1, ?2, ?3, 'draft', ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11, ?12, ?13, ?14, ?15, ?16,"
+        " ?17, ?18, ?19, ?20, ?21)"
+        " ON CONFLICT(client, number) DO UPDATE SET currency = excluded.currency,"
+        " issue_date = excluded.issue_date, from_ts = excluded.from_ts, to_ts = excluded.to_ts,"
+        " subtotal = excluded.subtotal, tax_rate = excluded.tax_rate,"
+        " tax_amount = excluded.tax_amount, total = excluded.total, notes = excluded.notes,"
+        " business_name = excluded.business_name, business_details = excluded.business_details,"
+        " client_details = excluded.client_details, logo = excluded.logo,"
+        " due_date = excluded.due_date, payment_link = excluded.payment_link,"
+        " expenses_json = excluded.expenses_json, lines_json = excluded.lines_json");
+    st.bind(1, app.ids->new_id())
+        .bind(2, number)
+        .bind(3, trim_white_space(in.client))
+        .bind(4, trim_white_space(in.currency))
+        .bind(5, trim_white_space(in.issue_date))
+        .bind(6, from_ts)
+        .bind(7, to_ts)
+        .bind(8, subtotal)
+        .bind(9, tax_rate)
+        .bind(10, tax_amount)
+        .bind(11, total)
+        .bind(12, non_empty(trim_white_space(in.notes)))
+        .bind(13, non_empty(trim_white_space(in.business_name)))
+        .bind(14, non_empty(trim_white_space(in.business_details)))
+        .bind(15, non_empty(trim_white_space(in.client_details)))
+        .bind(16, non_empty(trim_white_space(logo)))
+        .bind(17, non_empty(trim_white_space(in.due_date)))
+        .bind(18, non_empty(trim_white_space(in.payment_link)))
+        .bind(19, expenses_json)
+        .bind(20, lines_json)
+        .bind(21, now_ts(*app.clock));
+    st.run();
+    return path;
+  });
+}
+
+std::vector<InvoiceSummary> list_invoices(AppState& app) {
+  return app.db->with([&](sqlite::Conn& c) {
+    sqlite::Stmt st(c,
+                    "SELECT id, number, client, status, currency, total, issue_date, due_date,"
+                    " created_at FROM invoices ORDER BY created_at DESC");
+    std::vector<InvoiceSummary> out;
+    while (st.step())
+      out.push_back({st.text(0), st.text(1), st.text(2), st.text(3), st.text(4), st.real(5),
+                     st.text(6), st.opt_text(7), st.text(8)});
+    return out;
+  });
+}
+
+void set_invoice_status(AppState& app, const std::string& id, const std::string& status) {
+  if (status != "draft" && status != "sent" && status != "paid") throw Error(kInvalidStatus);
+  app.db->with([&](sqlite::Conn& c) {
+    sqlite::Stmt st(c, "UPDATE invoices SET status = ?2 WHERE id = ?1");
+    st.bind(1, id).bind(2, status);
+    st.run();
+    if (c.changes() == 0) throw Error(kInvoiceNotFound);
+  });
+}
+
+void delete_invoice(AppState& app, const std::string& id) {
+  app.db->with([&](sqlite::Conn& c) {
+    sqlite::Stmt st(c, "DELETE FROM invoices WHERE id = ?1");
+    st.bind(1, id);
+    st.run();
+    if (c.changes() == 0) throw Error(kInvoiceNotFound);
+  });
+}
+
+std::string open_invoice(AppState& app, const std::string& id) {
+  Invoice v = app.db->with([&](sqlite::Conn& c) {
+    sqlite::Stmt st(c, "SELECT * FROM invoices WHERE id = ?1");
+    st.bind(1, id);
+    if (!st.step()) throw Error(kNoRows);
+    return map_invoice(st);
+  });
+
+  InvoiceDocument doc;
+  doc.lines = read_invoice_lines(v.lines_json);
+  if (v.expenses_json) doc.expenses = read_expenses(*v.expenses_json);
+  doc.number = v.number;
+  doc.client = v.client;
+  doc.currency = v.currency;
+  doc.issue_date = v.issue_date;
+  doc.due_date = v.due_date.value_or("");
+  doc.business_name = v.business_name.value_or("");
+  doc.business_details = v.business_details.value_or("");
+  doc.client_details = v.client_details.value_or("");
+  doc.logo = v.logo.value_or("");
+  doc.payment_link = v.payment_link.value_or("");
+  doc.notes = v.notes.value_or("");
+  doc.status = v.status;
+  doc.subtotal = v.subtotal;
+  doc.tax_rate = v.tax_rate;
+  doc.tax_amount = v.tax_amount;
+  doc.total = v.total;
+  return write_invoice_pdf(app, render_invoice_html(doc));
+}
+
+std::optional<std::string> get_client_billing(AppState& app, const std::string& client) {
+  return app.db->with([&](sqlite::Conn& c) -> std::optional<std::string> {
+    sqlite::Stmt st(c, "SELECT details FROM client_billing WHERE client = ?1");
+    st.bind(1, client);
+    if (!st.step()) return std::nullopt;
+    return st.text(0);
+  });
+}
+
+void set_client_billing(AppState& app, const std::string& client, const std::string& details) {
+  app.db->with([&](sqlite::Conn& c) {
+    sqlite::Stmt st(c,
+                    "INSERT INTO client_billing (client, details) VALUES (?1, ?2)"
+                    " ON CONFLICT(client) DO UPDATE SET details = excluded.details");
+    st.bind(1, client).bind(2, details);
+    st.run();
+  });
+}
+
+}  // namespace bc::commands

@@ -1,0 +1,236 @@
+#include "commands/stats.h"
+
+#include <sqlite3.h>
+
+#include <algorithm>
+#include <cmath>
+#include <chrono>
+#include <cstdint>
+#include <optional>
+#include <string>
+
+#include "commands/entry_span.h"
+#include "time/timestamp.h"
+#include "util/error.h"
+
+namespace bc::commands {
+
+namespace {
+
+constexpr int kMaxSlicesPerEntry = 5000;
+
+// The local day an instant falls in, as [lo, hi) in Unix seconds. Asking
+// the zone rules is far slower than the scan itself, and consecutive slices
+// nearly always fall in the day just asked about, so the last day is kept.
+class DayFinder {
+ public:
+  struct Day {
+    local::Date date;
+    int64_t lo = 0, hi = 0;
+  };
+
+  const Day& at(int64_t sec) {
+    if (valid_ && sec >= day_.lo && sec < day_.hi) return day_;
+    day_.date = local::date_of(sec);
+    day_.lo = std::min(local::day_start(day_.date), sec);
+    day_.hi = local::day_end(day_.date);
+    if (day_.hi <= sec) {
+      // Clocks turned back across midnight put sec on a date whose first end
+      // is already past: go on to the next wall-clock midnight instead.
+      local::DateTime w = local::datetime_of(sec);
+      day_.hi = sec + (86400 - (w.hour * 3600 + w.minute * 60 + w.second));
+      day_.lo = sec;
+    }
+    valid_ = true;
+    return day_;
+  }
+
+ private:
+  Day day_;
+  bool valid_ = false;
+};
+
+}  // namespace
+
+namespace {
+
+// Adds entries to a day map, clamped to one range.
+class DaySplitter {
+ public:
+  DaySplitter(std::string_view from, std::string_view to) {
+    try {
+      lo_ = parse_instant(from);
+    } catch (const Error& e) {
+      throw Error(std::string("bad from: ") + e.what());
+    }
+    try {
+      hi_ = parse_instant(to);
+    } catch (const Error& e) {
+      throw Error(std::string("bad to: ") + e.what());
+    }
+  }
+
+  // Stored times that do not parse leave the entry out.
+  void add(std::string_view start_text, std::string_view end_text) {
+    Instant start, end;
+    if (try_parse_instant(start_text, start) && try_parse_instant(end_text, end)) add(start, end);
+  }
+
+  void add(const Instant& start, const Instant& end) {
+    Instant s = std::max(start, lo_);
+    Instant e = std::min(end, hi_);
+    for (int slices = 0; s < e && slices < kMaxSlicesPerEntry; ++slices) {
+      const DayFinder::Day& day = finder_.at(s.sec);
+      Instant slice_end = std::min(Instant{day.hi, 0}, e);
+      if (slice_end <= s) break;
+      if (last_ == days_.end() || last_->first != day.date)
+        last_ = days_.try_emplace(day.date, 0).first;
+      last_->second += whole_seconds_between(s, slice_end);
+      s = slice_end;
+    }
+  }
+
+  DayMap take() { return std::move(days_); }
+
+ private:
+  Instant lo_, hi_;
+  DayMap days_;
+  DayMap::iterator last_ = days_.end();
+  DayFinder finder_;
+};
+
+}  // namespace
+
+DayMap day_totals_map(sqlite::Conn& c, std::string_view from, std::string_view to) {
+  DaySplitter split(from, to);
+  sqlite::Stmt st(c,
+                  "SELECT start, end FROM time_entries "
+                  "WHERE end IS NOT NULL AND end >= ?1 AND start <= ?2");
+  st.bind(1, from).bind(2, to);
+  while (st.step()) split.add(column_view(st, 0), column_view(st, 1));
+  return split.take();
+}
+
+std::vector<DayTotal> daily_totals(sqlite::Conn& c, std::string_view from, std::string_view to) {
+  DayMap days = day_totals_map(c, from, to);
+  std::vector<DayTotal> out;
+  out.reserve(days.size());
+  for (const auto& [date, secs] : days) out.push_back({local::format_date(date), secs});
+  return out;
+}
+
+namespace {
+
+// SQLite's own SUM of REAL values (3.43 and later): Kahan-Babuska-Neumaier,
+// so the order of the rows does not move the total.
+struct Sum {
+  double sum = 0, err = 0;
+  void add(double v) {
+    double t = sum + v;
+    err += std::fabs(sum) > std::fabs(v) ? (sum - t) + v : (v - t) + sum;
+    sum = t;
+  }
+  double value() const { return std::isnan(err) ? sum : sum + err; }
+};
+
+}  // namespace
+
+std::vector<ProjectTotal> project_totals(sqlite::Conn& c) {
+  // The result of
+  //   SELECT project_id, CAST(ROUND(SUM((julianday(end) - julianday(start))
+  //   * 86400.0)) AS INTEGER) FROM time_entries WHERE end IS NOT NULL AND
+  //   end > start AND project_id IS NOT NULL GROUP BY project_id
+  // (ascending ids, one rounding per project), added up here: GROUP BY would
+  // sort every row of the table for a handful of groups. NOT INDEXED: one
+  // pass over the table beats an index walk that visits every row anyway.
+  sqlite::Stmt st(c,
+                  "SELECT project_id, start, end FROM time_entries NOT INDEXED"
+                  " WHERE end IS NOT NULL AND project_id IS NOT NULL");
+  EntrySpan span(c);
+  std::map<std::string, Sum, std::less<>> sums;
+  auto last = sums.end();
+  while (st.step()) {
+    EntrySpan::Row r = span.measure(st, 1, 2);
+    // An unreadable time is NULL, which SUM passes over; a project with
+    // nothing readable gets no total instead of failing the whole list.
+    if (!r.later || !r.seconds) continue;
+    std::string_view id = column_view(st, 0);
+    if (last == sums.end() || last->first != id) {
+      last = sums.find(id);
+      if (last == sums.end()) last = sums.emplace(std::string(id), Sum{}).first;
+    }
+    last->second.add(*r.seconds);
+  }
+  std::vector<ProjectTotal> out;
+  out.reserve(sums.size());
+  for (const auto& [id, sum] : sums)
+    out.push_back({id, std::max<int64_t>(0, sqlite_round_to_integer(sum.value()))});
+  return out;
+}
+
+AllTimeStats all_time_stats(sqlite::Conn& c, const Clock& clock) {
+  static constexpr const char* kSince = "1970-01-01T00:00:00.000Z";
+  std::string until = format_ts(clock.now() + std::chrono::seconds(86400));
+  DaySplitter split(kSince, until);
+
+  // One pass over the table serves both the day map (the rows that
+  // day_totals_map would select for this range) and the longest session:
+  //   SELECT CAST(ROUND((julianday(end) - julianday(start)) * 86400.0) AS
+  //   INTEGER) AS secs, date(start, 'localtime') FROM time_entries WHERE
+  //   end IS NOT NULL AND end > start ORDER BY secs DESC LIMIT 1
+  sqlite::Stmt st(c, "SELECT start, end FROM time_entries NOT INDEXED WHERE end IS NOT NULL");
+  EntrySpan span(c, kSince, until);
+  bool any_session = false;
+  std::optional<int64_t> longest;
+  std::string longest_start;
+  while (st.step()) {
+    EntrySpan::Row r = span.measure(st, 0, 1);
+    if (r.in_range && r.parsed) split.add(r.start, r.end);
+    if (!r.later) continue;
+    any_session = true;
+    if (!r.seconds) continue;  // NULL sorts last; fails only when every session is NULL
+    int64_t secs = sqlite_round_to_integer(*r.seconds);
+    if (!longest || secs > *longest) {
+      longest = secs;
+      longest_start = st.text(0);
+    }
+  }
+  DayMap days = split.take();
+
+  AllTimeStats out;
+  if (any_session && !longest) throw Error("Invalid column type Null at index: 0, name: secs");
+  if (longest) {
+    sqlite::Stmt day(c, "SELECT date(?1, 'localtime')");
+    day.bind(1, longest_start);
+    if (!day.step() || day.is_null(0))
+      throw Error("Invalid column type Null at index: 1, name: date(start, 'localtime')");
+    out.longest_session_seconds = *longest;
+    out.longest_session_day = day.text(0);
+  }
+  const DayMap::value_type* best_day = nullptr;
+  DayMap weeks;
+  std::optional<int64_t> prev_day;  // days since 1970 of the last date with time
+  int64_t streak = 0;
+  for (const auto& kv : days) {
+    const auto& [date, secs] = kv;
+    out.total_seconds += secs;
+    if (!best_day || secs >= best_day->second) best_day = &kv;  // later date wins a tie
+    if (secs <= 0) continue;  // a date without a whole second breaks a streak
+    ++out.active_days;
+    weeks[local::week_start(date)] += secs;
+    int64_t n = local::days_from_civil(date);
+    streak = (prev_day && *prev_day + 1 == n) ? streak + 1 : 1;
+    out.longest_streak_days = std::max(out.longest_streak_days, streak);
+    prev_day = n;
+  }
+  if (!days.empty()) out.first_day = local::format_date(days.begin()->first);
+  if (best_day) out.best_day = DayTotal{local::format_date(best_day->first), best_day->second};
+
+  const DayMap::value_type* best_week = nullptr;
+  for (const auto& kv : weeks)
+    if (!best_week || kv.second >= best_week->second) best_week = &kv;
+  if (best_week) out.best_week = DayTotal{local::format_date(best_week->first), best_week->second};
+  return out;
+}
+
+}  // namespace bc::commands

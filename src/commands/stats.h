@@ -1,0 +1,37 @@
+// Statistics over finished time entries: seconds per local day, per project
+// and a summary of the whole history. Read-only; callers hold Db.
+#pragma once
+#include <cstdint>
+#include <map>
+#include <string_view>
+#include <vector>
+
+#include "app/clock.h"
+#include "db/sqlite.h"
+#include "models/records.h"
+#include "time/local_time.h"
+
+namespace bc::commands {
+
+// Seconds per local calendar date, ascending. A date that received any slice
+// of time has a key, even when the slice was shorter than a second.
+using DayMap = std::map<local::Date, int64_t>;
+
+// Every finished entry that overlaps [from, to], clamped to it and split at
+// each local midnight (the earliest instant whose local date is after the
+// slice's date), at most 5,000 slices per entry. Bounds are any RFC 3339
+// texts; unreadable ones throw "bad from: " / "bad to: " + the reason.
+// Entries whose stored times do not parse are skipped.
+DayMap day_totals_map(sqlite::Conn& c, std::string_view from, std::string_view to);
+
+std::vector<DayTotal> daily_totals(sqlite::Conn& c, std::string_view from, std::string_view to);
+
+// Whole finished entries summed per project, rounded once per project.
+// A project none of whose times SQLite can read is left out.
+std::vector<ProjectTotal> project_totals(sqlite::Conn& c);
+
+// Day figures from 1970 to one day after now; the longest session over all
+// finished entries, measured whole.
+AllTimeStats all_time_stats(sqlite::Conn& c, const Clock& clock);
+
+}  // namespace bc::commands
