@@ -1,0 +1,108 @@
+#include "backup/backup_commands.h"
+
+#include <cstdint>
+#include <exception>
+
+#include "backup/backup_data.h"
+#include "backup/container.h"
+#include "backup/gather.h"
+#include "backup/restore.h"
+#include "db/schema.h"
+#include "util/error.h"
+#include "util/file_io.h"
+
+namespace bc::backup {
+namespace {
+
+// The bridge hands over valid UTF-8: every byte that does not continue a
+// sequence starts one scalar value.
+size_t scalar_count(std::string_view s) {
+  size_t n = 0;
+  for (unsigned char c : s) n += (c & 0xC0) != 0x80;
+  return n;
+}
+
+// No backup can be larger than the biggest container (2^36 bytes of
+// plaintext); a larger file only has to be recognised as not opening.
+constexpr size_t kMaxBackupFile = (size_t{1} << 36) + kOverhead;
+
+bool meta_on(const BackupData& d, std::string_view key) {
+  for (const MetaPair& m : d.meta) {
+    if (m.first == key && m.second == "on") return true;
+  }
+  return false;
+}
+
+// Best effort: every failure is dropped and the restore goes on.
+void write_safety_copy(AppState& app) {
+  if (app.paths.data_dir.empty()) return;
+  try {
+    app.db->with([&](sqlite::Conn& c) {
+      // Caught here too, so that a failure of the copy never poisons Db.
+      try {
+        BackupWriter w;
+        gather(c, w);
+        write_file_atomic(app.paths.data_dir / kSnapshotFileName, w.finish());
+      } catch (const std::exception&) {
+      }
+    });
+  } catch (const std::exception&) {
+  }
+}
+
+}  // namespace
+
+void export_backup(AppState& app, const std::string& path, const std::string& passphrase) {
+  if (scalar_count(passphrase) < kMinPassphraseChars) {
+    throw Error("Passphrase must be at least " + std::to_string(kMinPassphraseChars) +
+                " characters.");
+  }
+  // The JSON is written while the rows are read: that holds the lock no
+  // longer than copying the rows out first would, and keeps no second copy.
+  // The container is then sealed around the text in place.
+  BackupWriter w(kHeaderLen);
+  app.db->with([&](sqlite::Conn& c) { gather(c, w); });
+  std::span<char> sealed = w.finish_sealable(kTagLen);
+  encrypt_in_place(sealed, passphrase);
+  write_file_atomic(path, std::string_view(sealed.data(), sealed.size()));
+}
+
+void import_backup(AppState& app, const std::string& path, const std::string& passphrase) {
+  BackupData data;
+  {
+    LimitedRead file = read_regular_file(path, kMaxBackupFile);
+    if (file.over_limit) {
+      // Too long to be a container: tell it apart as decrypt would.
+      if (file.data.compare(0, 4, "BCB1") != 0) throw Error(kNotABackup);
+      throw Error(kWrongPassphrase);
+    }
+    // Opened where it was read: the file is the one copy of the plaintext.
+    std::string_view plain = decrypt_in_place(file.data, passphrase);
+    try {
+      data = read_backup(plain);
+    } catch (const Error&) {
+      throw Error(kInvalidContents);
+    }
+  }
+  if (data.version != kBackupVersion) {
+    throw Error("Unsupported backup version " + std::to_string(data.version) +
+                " (this app supports " + std::to_string(kBackupVersion) + ").");
+  }
+
+  write_safety_copy(app);
+
+  app.db->with([&](sqlite::Conn& c) {
+    replace_data(c, data);
+    app.auto_tracking->store(meta_on(data, "auto_tracking"), std::memory_order_relaxed);
+    app.domain_detail->store(meta_on(data, "browser_detail"), std::memory_order_relaxed);
+    if (!db::get_meta(c, "device_id")) {
+      try {
+        db::set_meta(c, "device_id", app.ids->new_id());
+      } catch (const Error&) {
+        // The next start creates one.
+      }
+    }
+  });
+}
+
+}  // namespace bc::backup

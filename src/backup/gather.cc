@@ -1,0 +1,136 @@
+#include "backup/gather.h"
+
+#include <sqlite3.h>
+
+#include "util/error.h"
+
+namespace bc::backup {
+namespace {
+
+const char* type_name(int t) {
+  switch (t) {
+    case SQLITE_INTEGER: return "Integer";
+    case SQLITE_FLOAT: return "Real";
+    case SQLITE_TEXT: return "Text";
+    case SQLITE_BLOB: return "Blob";
+    default: return "Null";
+  }
+}
+
+[[noreturn]] void bad_column(const sqlite::Stmt& s, int col) {
+  const char* name = sqlite3_column_name(s.raw(), col);
+  throw Error(std::string("Invalid column type ") + type_name(s.type(col)) + " at index: " +
+              std::to_string(col) + ", name: " + (name ? name : "?"));
+}
+
+// Assigning into the same record row after row reuses its strings' storage.
+void text_at(const sqlite::Stmt& s, int col, std::string& out) {
+  const auto* p = reinterpret_cast<const char*>(sqlite3_column_text(s.raw(), col));
+  out.assign(p ? p : "", static_cast<size_t>(sqlite3_column_bytes(s.raw(), col)));
+}
+
+void req_text(const sqlite::Stmt& s, int col, std::string& out) {
+  if (s.type(col) != SQLITE_TEXT) bad_column(s, col);
+  text_at(s, col, out);
+}
+
+void opt_text(const sqlite::Stmt& s, int col, OptText& out) {
+  int t = s.type(col);
+  if (t == SQLITE_NULL) {
+    out.reset();
+    return;
+  }
+  if (t != SQLITE_TEXT) bad_column(s, col);
+  text_at(s, col, out ? *out : out.emplace());
+}
+
+OptNum opt_num(const sqlite::Stmt& s, int col) {
+  int t = s.type(col);
+  if (t == SQLITE_NULL) return std::nullopt;
+  if (t != SQLITE_FLOAT && t != SQLITE_INTEGER) bad_column(s, col);
+  return sqlite3_column_double(s.raw(), col);
+}
+
+bool flag(const sqlite::Stmt& s, int col) {
+  if (s.type(col) != SQLITE_INTEGER) bad_column(s, col);
+  return sqlite3_column_int64(s.raw(), col) != 0;
+}
+
+template <class R, class Put>
+void scan(sqlite::Conn& c, const char* sql, void (*read)(const sqlite::Stmt&, R&), Put put) {
+  sqlite::Stmt s(c, sql);
+  R row;
+  while (s.step()) {
+    read(s, row);
+    put(row);
+  }
+}
+
+}  // namespace
+
+void backup_project_row(const sqlite::Stmt& s, Project& r) {
+  req_text(s, 0, r.id);
+  req_text(s, 1, r.name);
+  opt_text(s, 2, r.client);
+  req_text(s, 3, r.color);
+  r.hourly_rate = opt_num(s, 4);
+  r.budget_hours = opt_num(s, 5);
+  opt_text(s, 6, r.budget_period);
+  r.archived = flag(s, 7);
+  req_text(s, 8, r.created_at);
+}
+
+void backup_entry_row(const sqlite::Stmt& s, TimeEntry& r) {
+  req_text(s, 0, r.id);
+  opt_text(s, 1, r.project_id);
+  req_text(s, 2, r.description);
+  req_text(s, 3, r.start);
+  opt_text(s, 4, r.end);
+  r.billable = flag(s, 5);
+  req_text(s, 6, r.tags);
+  req_text(s, 7, r.created_at);
+}
+
+void backup_activity_row(const sqlite::Stmt& s, ActivitySegment& r) {
+  req_text(s, 0, r.id);
+  req_text(s, 1, r.app);
+  opt_text(s, 2, r.detail);
+  req_text(s, 3, r.start);
+  req_text(s, 4, r.end);
+  req_text(s, 5, r.created_at);
+}
+
+void backup_rule_row(const sqlite::Stmt& s, AssignmentRule& r) {
+  req_text(s, 0, r.id);
+  req_text(s, 1, r.match_type);
+  req_text(s, 2, r.pattern);
+  req_text(s, 3, r.project_id);
+  req_text(s, 4, r.created_at);
+}
+
+void backup_meta_row(const sqlite::Stmt& s, MetaPair& r) {
+  req_text(s, 0, r.first);
+  req_text(s, 1, r.second);
+}
+
+void gather(sqlite::Conn& c, BackupSink& sink) {
+  scan<Project>(c,
+                "SELECT id, name, client, color, hourly_rate, budget_hours, budget_period, "
+                "archived, created_at FROM projects",
+                backup_project_row, [&](const Project& r) { sink.project(r); });
+  scan<TimeEntry>(c,
+                  "SELECT id, project_id, description, start, end, billable, tags, created_at "
+                  "FROM time_entries",
+                  backup_entry_row, [&](const TimeEntry& r) { sink.entry(r); });
+  scan<ActivitySegment>(c, "SELECT id, app, detail, start, end, created_at FROM activity_segments",
+                        backup_activity_row, [&](const ActivitySegment& r) { sink.activity(r); });
+  scan<AssignmentRule>(c,
+                       "SELECT id, match_type, pattern, project_id, created_at FROM assignment_rules",
+                       backup_rule_row, [&](const AssignmentRule& r) { sink.rule(r); });
+  scan<MetaPair>(c,
+                 "SELECT key, value FROM meta "
+                 "WHERE key NOT IN ('device_id', 'sync_folder', 'sync_last')",
+                 backup_meta_row, [&](const MetaPair& r) { sink.meta(r); });
+}
+
+}  // namespace bc::backup

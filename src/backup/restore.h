@@ -1,0 +1,21 @@
+// The restore's replacement of the data: one transaction that empties
+// assignment_rules, activity_segments, time_entries, meta and projects and
+// inserts a backup's content. The caller holds Db.
+#pragma once
+#include "backup/backup_data.h"
+#include "db/sqlite.h"
+
+namespace bc::backup {
+
+// Throws Error with the database's text (a duplicate id, a duplicate rule
+// pair or meta key, an entry or rule whose project is not in the backup...);
+// the transaction is then rolled back and the five tables are as before.
+//
+// The delete triggers tombstone every id they remove; the tombstones of the
+// ids the backup brings back are removed again, or the next sync would see a
+// deletion as new as the restored row and delete it everywhere. A device_id
+// pair is taken only when it is a canonical version-4 UUID: the id names a
+// file in the sync folder.
+void replace_data(sqlite::Conn& c, const BackupData& data);
+
+}  // namespace bc::backup
