@@ -1,0 +1,47 @@
+// The command bridge as the shell sees one message from a page: the page
+// posts {"k":"cmd","name":N,"args":{...}} or {"k":"svc","op":OP,"args":{...}}
+// as JSON text and gets {"ok":RESULT} or {"err":TEXT} back. The caller's
+// window and address come from the webview the message arrived on.
+#pragma once
+#include <functional>
+#include <string>
+#include <string_view>
+
+#include "app/command.h"
+#include "util/json.h"
+
+namespace bc::shell {
+
+struct BridgeRequest {
+  enum class Kind { Command, Service };
+  Kind kind = Kind::Command;
+  std::string name;  // command name or service operation
+  JsonArgs args;
+};
+
+// Throws Error with the text the page gets when the message is malformed.
+BridgeRequest parse_request(std::string_view text);
+
+// {"ok":<body>} or {"err":"<text>"}.
+std::string reply_text(const Answer& answer);
+
+// The shell's own services; may answer later, on the main thread.
+class ServiceBackend {
+ public:
+  using Reply = std::function<void(Answer)>;
+  virtual ~ServiceBackend() = default;
+  virtual void call(std::string_view label, std::string_view op, const JsonArgs& args,
+                    Reply reply) = 0;
+};
+
+inline constexpr const char* kForeignPageText =
+    "calls are accepted only from the application's own pages";
+
+// Commands go to the dispatcher unchecked; service operations only when the
+// window's permission set lists them. Pages not from the application's
+// origin are refused either way. `reply` is called exactly once.
+void handle_message(std::string_view text, std::string_view label, std::string_view uri,
+                    AppState& app, const CommandTable& table, ServiceBackend& services,
+                    const std::function<void(std::string)>& reply);
+
+}  // namespace bc::shell

@@ -1,0 +1,146 @@
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "dispatch/command_table.h"
+#include "shell/bridge_protocol.h"
+#include "support/test_app.h"
+#include "util/error.h"
+
+namespace bc::shell {
+namespace {
+
+constexpr const char* kPage = "brindlecove://localhost/index.html";
+
+struct FakeBackend : ServiceBackend {
+  struct Call {
+    std::string label, op;
+    JsonArgs args;
+  };
+  std::vector<Call> calls;
+  std::vector<Reply> pending;
+  bool defer = false;
+  void call(std::string_view label, std::string_view op, const JsonArgs& args,
+            Reply reply) override {
+    calls.push_back({std::string(label), std::string(op), args});
+    if (op == "dialog.open" && args.contains("boom")) throw Error("dialog failed");
+    if (defer) {
+      pending.push_back(reply);
+      return;
+    }
+    reply({true, "\"done\""});
+  }
+};
+
+struct Bridge : ::testing::Test {
+  test::TestApp t{{.seed = true}};
+  FakeBackend backend;
+  std::vector<std::string> replies;
+
+  JsonArgs send(std::string_view text, std::string_view label = "main",
+                std::string_view uri = kPage) {
+    replies.clear();
+    handle_message(text, label, uri, t.app, command_table(), backend,
+                   [&](std::string r) { replies.push_back(std::move(r)); });
+    EXPECT_EQ(replies.size(), 1u) << text;
+    return replies.empty() ? JsonArgs() : JsonArgs::parse(replies[0]);
+  }
+};
+
+TEST_F(Bridge, CommandResultsComeBackAsJson) {
+  JsonArgs r = send(R"({"k":"cmd","name":"list_projects","args":{"includeArchived":false}})");
+  ASSERT_TRUE(r.contains("ok")) << r.dump();
+  ASSERT_TRUE(r["ok"].is_array());
+  EXPECT_EQ(r["ok"].size(), 1u);  // the seeded project
+  EXPECT_TRUE(backend.calls.empty());
+}
+
+TEST_F(Bridge, RejectionsComeBackAsTheirPlainText) {
+  const std::pair<const char*, std::string> cases[] = {
+      {R"({"k":"cmd","name":"no_such_command","args":{}})", not_found_text("no_such_command")},
+      {R"({"k":"cmd","name":"list_projects","args":{}})",
+       "invalid args `includeArchived` for command `list_projects`: command list_projects "
+       "missing required key includeArchived"},
+  };
+  for (const auto& [msg, text] : cases) {
+    JsonArgs r = send(msg);
+    ASSERT_TRUE(r.contains("err")) << msg;
+    EXPECT_EQ(r["err"], text);
+    EXPECT_FALSE(r.contains("ok"));
+  }
+}
+
+TEST_F(Bridge, HandlerErrorTextPassesUnchanged) {
+  // The same call straight through the dispatcher gives the text the page must see.
+  Answer direct = t.call("stop_timer", R"({"id":"00000000-0000-4000-8000-000000000000"})");
+  ASSERT_FALSE(direct.ok);
+  JsonArgs r = send(R"({"k":"cmd","name":"stop_timer","args":{"id":"00000000-0000-4000-8000-000000000000"}})");
+  EXPECT_EQ(r["err"], direct.body);
+}
+
+TEST_F(Bridge, CommandsRunFromEveryWindowWithoutPermissionCheck) {
+  JsonArgs r = send(R"({"k":"cmd","name":"get_auto_tracking"})", "hud");
+  EXPECT_EQ(r["ok"], false);
+}
+
+TEST_F(Bridge, MalformedMessagesAreRejected) {
+  for (const char* msg : {"", "not json", "[]", R"({"name":"x"})", R"({"k":"cmd"})",
+                          R"({"k":"cmd","name":5})", R"({"k":"zzz","name":"x"})",
+                          R"({"k":"svc"})"}) {
+    JsonArgs r = send(msg);
+    EXPECT_TRUE(r.contains("err") && r["err"].is_string()) << msg;
+  }
+  EXPECT_TRUE(backend.calls.empty());
+}
+
+TEST_F(Bridge, ServiceCallsAreCheckedAgainstTheCallersWindow) {
+  JsonArgs r = send(R"({"k":"svc","op":"dialog.open","args":{}})", "hud");
+  EXPECT_EQ(r["err"], "operation dialog.open is not allowed for window hud");
+  r = send(R"({"k":"svc","op":"window.hide","args":{}})", "main");
+  EXPECT_EQ(r["err"], "operation window.hide is not allowed for window main");
+  EXPECT_TRUE(backend.calls.empty()) << "a refused call does not run";
+
+  r = send(R"({"k":"svc","op":"dialog.open","args":{"directory":true}})", "main");
+  EXPECT_EQ(r["ok"], "done");
+  ASSERT_EQ(backend.calls.size(), 1u);
+  EXPECT_EQ(backend.calls[0].label, "main");
+  EXPECT_EQ(backend.calls[0].args["directory"], true);
+
+  r = send(R"({"k":"svc","op":"event.emit","args":{"event":"timer-changed"}})", "hud");
+  EXPECT_EQ(r["ok"], "done");
+}
+
+TEST_F(Bridge, PagesFromElsewhereReachNothing) {
+  for (const char* uri : {"https://example.com/", "about:blank", "file:///tmp/x.html", ""}) {
+    JsonArgs r = send(R"({"k":"cmd","name":"get_auto_tracking"})", "main", uri);
+    EXPECT_EQ(r["err"], kForeignPageText) << uri;
+    r = send(R"({"k":"svc","op":"app.version"})", "main", uri);
+    EXPECT_EQ(r["err"], kForeignPageText) << uri;
+  }
+  EXPECT_TRUE(backend.calls.empty());
+}
+
+TEST_F(Bridge, ServiceFailuresAndLateAnswersReplyExactlyOnce) {
+  JsonArgs r = send(R"({"k":"svc","op":"dialog.open","args":{"boom":1}})");
+  EXPECT_EQ(r["err"], "dialog failed");
+
+  backend.defer = true;
+  replies.clear();
+  handle_message(R"({"k":"svc","op":"dialog.save"})", "main", kPage, t.app, command_table(),
+                 backend, [&](std::string s) { replies.push_back(std::move(s)); });
+  EXPECT_TRUE(replies.empty());
+  ASSERT_EQ(backend.pending.size(), 1u);
+  backend.pending[0]({true, "null"});
+  backend.pending[0]({false, "again"});
+  EXPECT_EQ(replies, (std::vector<std::string>{R"({"ok":null})"}));
+}
+
+TEST(ReplyText, EnvelopesOfBothKinds) {
+  EXPECT_EQ(reply_text({true, R"({"a":1})"}), R"({"ok":{"a":1}})");
+  EXPECT_EQ(reply_text({false, "bad \"quote\"\nline"}), R"({"err":"bad \"quote\"\nline"})");
+  // Text that is not UTF-8 still makes a readable envelope.
+  EXPECT_EQ(reply_text({false, "\xff"}), "{\"err\":\"\xef\xbf\xbd\"}");
+}
+
+}  // namespace
+}  // namespace bc::shell

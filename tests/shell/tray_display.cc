@@ -1,0 +1,113 @@
+// The tray item in a real XEmbed tray (trayer): a left click drops the hud
+// under the icon and a second one hides it; a right click opens the menu and
+// leaves the hud alone; the title follows the timer.
+#include <gtest/gtest.h>
+
+#include "shell/tray.h"
+#include "tray/placement.h"
+#include "tray/timer_toggle.h"
+#include "tray_display_support.h"
+
+namespace bc::test {
+namespace {
+
+// Clicks further apart than GTK's double-click time (400 ms).
+constexpr int kPastDoubleClick = 600;
+
+bool hud_visible(FakeHost& h) { return gtk_widget_get_visible(GTK_WIDGET(h.hud)); }
+
+std::string centre(double v, double size) { return std::to_string(int(v + size / 2)); }
+
+bool menu_showing() {
+  bool any = false;
+  GList* all = gtk_window_list_toplevels();
+  for (GList* i = all; i; i = i->next)
+    if (gtk_window_get_window_type(GTK_WINDOW(i->data)) == GTK_WINDOW_POPUP &&
+        gtk_widget_get_mapped(GTK_WIDGET(i->data)) &&
+        GTK_IS_MENU(gtk_bin_get_child(GTK_BIN(i->data))))
+      any = true;
+  g_list_free(all);
+  return any;
+}
+
+TEST(TrayDisplay, ClicksOnTheIconToggleTheHudUnderIt) {
+  if (!gtk_ready()) GTEST_SKIP() << "no display";
+  FakeHost host;
+  shell::setup_tray(host);
+  shell::TrayItem* item = shell::tray_item();
+  ASSERT_NE(item, nullptr);
+  Child tray({"trayer", "--edge", "top", "--align", "right", "--widthtype", "request", "--height",
+              "32", "--SetDockType", "true", "--transparent", "false"});
+  ASSERT_TRUE(tray.started());
+  ASSERT_TRUE(pump_until([&] { return item->shown() && item->icon_rect() && item->icon_rect()->w > 1; },
+                         10000))
+      << "the icon never embedded";
+  pump_for(1200);  // the tray settles the icon's size and place
+  tray::Rect r = *item->icon_rect();
+  std::string x = centre(r.x, r.w), y = centre(r.y, r.h);
+
+  ASSERT_EQ(xdotool({"mousemove", x, y, "click", "1"}), 0);
+  ASSERT_TRUE(pump_until([&] { return hud_visible(host); })) << "left click did not show the hud";
+  tray::Point want = tray::place_hud(r, 340, 424, tray::Rect{0, 0, 1920, 1080});
+  pump_until([&] {
+    int px = 0, py = 0;
+    gtk_window_get_position(host.hud, &px, &py);
+    return px == want.x && py == want.y;
+  }, 2000);
+  int px = 0, py = 0;
+  gtk_window_get_position(host.hud, &px, &py);
+  EXPECT_EQ(px, want.x);
+  EXPECT_EQ(py, want.y);
+  EXPECT_LE(px + 340, 1920 - 8);  // the icon is at the right edge
+  EXPECT_EQ(host.sent_events.sent, (std::vector<SentEvent>{{"hud", "hud-shown"}}));
+
+  pump_for(kPastDoubleClick);
+  ASSERT_EQ(xdotool({"click", "1"}), 0);
+  EXPECT_TRUE(pump_until([&] { return !hud_visible(host); })) << "second click did not hide it";
+
+  // A click right after the hud lost the focus does not reopen it.
+  pump_for(kPastDoubleClick);
+  host.blurred_at = shell::monotonic_ms();
+  ASSERT_EQ(xdotool({"click", "1"}), 0);
+  pump_for(150);
+  EXPECT_FALSE(hud_visible(host));
+  host.blurred_at.reset();
+
+  // A double click is no click of its own: one toggle at most.
+  pump_for(kPastDoubleClick);
+  ASSERT_EQ(xdotool({"click", "--repeat", "2", "--delay", "80", "1"}), 0);
+  pump_for(300);
+  EXPECT_TRUE(hud_visible(host));
+  pump_for(kPastDoubleClick);
+  ASSERT_EQ(xdotool({"click", "1"}), 0);
+  ASSERT_TRUE(pump_until([&] { return !hud_visible(host); }));
+
+  pump_for(kPastDoubleClick);
+  ASSERT_EQ(xdotool({"click", "3"}), 0);
+  EXPECT_TRUE(pump_until(menu_showing)) << "right click did not open the menu";
+  EXPECT_FALSE(hud_visible(host));
+  xdotool({"key", "Escape"});
+  pump_until([] { return !menu_showing(); }, 2000);
+}
+
+TEST(TrayDisplay, TheTitleFollowsTheTimer) {
+  if (!gtk_ready()) GTEST_SKIP() << "no display";
+  FakeHost host;
+  shell::setup_tray(host);
+  shell::TrayItem* item = shell::tray_item();
+  ASSERT_NE(item, nullptr);
+  shell::start_tray_title_ticker(host);
+  pump_for(1100);
+  EXPECT_EQ(item->title(), std::nullopt);
+  shell::tray_toggle_timer(host);  // what "Start / Stop timer" does
+  EXPECT_EQ(item->title(), "0:00:00");
+  host.t.clock.advance(std::chrono::seconds(3725));
+  EXPECT_TRUE(pump_until([&] { return item->title() == "1:02:05"; }, 2500));
+  shell::tray_toggle_timer(host);
+  EXPECT_EQ(item->title(), std::nullopt);
+  EXPECT_EQ(host.sent_events.sent,
+            (std::vector<SentEvent>{{"*", "timer-changed"}, {"*", "timer-changed"}}));
+}
+
+}  // namespace
+}  // namespace bc::test

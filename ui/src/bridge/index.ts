@@ -1,0 +1,7 @@
+import { setDefaultBridgeFactory } from "./bridge";
+import { createWebkitBridge } from "./webkit";
+
+setDefaultBridgeFactory(createWebkitBridge);
+
+export { getBridge, setBridge, errorText } from "./bridge";
+export type { Bridge, EventHandler, Unlisten } from "./bridge";
