@@ -1,6 +1,7 @@
 #include "app/command.h"
 
 #include <cmath>
+#include <exception>
 
 #include "models/record_json.h"
 #include "util/error.h"
@@ -136,6 +137,10 @@ std::optional<Answer> dispatch(const CommandTable& table, AppState& app, std::st
   try {
     result = c->handler(app, args);
   } catch (const Error& e) {
+    return Answer{false, e.what()};
+  } catch (const std::exception& e) {
+    // A handler that broke off half-way (Db is poisoned by then) still gets
+    // its one answer: every caller relies on a found name being answered.
     return Answer{false, e.what()};
   }
   try {

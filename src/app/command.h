@@ -95,7 +95,8 @@ struct CallArgs {
 };
 
 // Runs one call. None when the name is not in the table; the shell then
-// answers not_found_text(name).
+// answers not_found_text(name). A name that is found is always answered, also
+// when its handler throws something other than Error.
 std::optional<Answer> dispatch(const CommandTable& table, AppState& app, std::string_view name,
                                CallArgs args);
 std::string not_found_text(std::string_view name);

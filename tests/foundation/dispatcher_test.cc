@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <stdexcept>
+
 #include "app/command.h"
 #include "util/error.h"
 
@@ -119,6 +121,22 @@ TEST_F(Fixture, HandlerErrorsPassUnchanged) {
   Answer a = call("create_entry", "{}");
   EXPECT_FALSE(a.ok);
   EXPECT_EQ(a.body, "End time must be at or after the start time.");
+}
+
+TEST_F(Fixture, HandlerThatBreaksOffIsStillAnswered) {
+  app.db = std::make_shared<Db>(sqlite::Conn::open_memory());
+  table.add({"delete_entry", {SharedHandle::Db}, {}, [this](AppState& a, const Args&) {
+               ++runs;
+               return a.db->with([](sqlite::Conn&) -> Json { throw std::runtime_error("broke off"); });
+             }});
+  Answer first = call("delete_entry", "{}");
+  EXPECT_FALSE(first.ok);
+  EXPECT_EQ(first.body, "broke off");
+  // The handle is poisoned from then on, and later calls say so.
+  Answer second = call("delete_entry", "{}");
+  EXPECT_FALSE(second.ok);
+  EXPECT_EQ(second.body, kPoisonedLock);
+  EXPECT_EQ(runs, 2);
 }
 
 TEST_F(Fixture, MissingSharedStateIsRejected) {
