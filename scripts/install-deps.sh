@@ -12,10 +12,11 @@ packages=(
   libssl-dev libargon2-dev libsodium-dev libicu-dev libbrotli-dev brotli
   libcurl4-openssl-dev libsecret-1-dev
   libgtk-3-dev libwebkit2gtk-4.1-dev libnotify-dev libayatana-appindicator3-dev
-  libx11-dev libxss-dev libxcb1-dev libgl1-mesa-dri
+  libx11-dev libxss-dev libxcb1-dev libxcb-screensaver0-dev libgl1-mesa-dri
   googletest libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth dbus dbus-x11 at-spi2-core gnome-keyring libsecret-tools
   trayer xdotool x11-utils x11-xserver-utils openbox webkit2gtk-driver
+  haskell-status-notifier-item-utils
 )
 
 if ! apt-cache show rapidjson-dev >/dev/null 2>&1; then

@@ -33,6 +33,14 @@ class Db {
     }
   }
 
+  // The same, taking the connection even when the handle is poisoned; for
+  // the background sync loop's settings read, which must not stop looking.
+  template <class F>
+  auto with_ignoring_poison(F&& f) -> std::invoke_result_t<F, sqlite::Conn&> {
+    std::lock_guard<std::mutex> g(m_);
+    return std::forward<F>(f)(conn_);
+  }
+
   bool poisoned() const { return poisoned_; }
 
  private:

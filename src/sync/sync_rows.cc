@@ -1,7 +1,27 @@
 #include "sync/sync_rows.h"
 
+#include "sync/sync_settings.h"
+
 namespace bc::sync {
 
-void register_commands(CommandTable& t) { (void)t; }
+void register_commands(CommandTable& t) {
+  t.add({"get_sync_info", {SharedHandle::Db}, {}, [](AppState& app, const Args&) {
+           return get_sync_info(app);
+         }});
+  t.add({"set_sync_folder", {SharedHandle::Db}, {{"folder", ArgType::Text}},
+         [](AppState& app, const Args& a) {
+           set_sync_folder(app, a.text(0));
+           return Json(nullptr);
+         }});
+  t.add({"set_auto_sync",
+         {SharedHandle::Db},
+         {{"enabled", ArgType::Bool}, {"passphrase", ArgType::Text}},
+         [](AppState& app, const Args& a) {
+           set_auto_sync(app, a.boolean(0), a.text(1));
+           return Json(nullptr);
+         }});
+  t.add({"sync_now", {SharedHandle::Db}, {{"passphrase", ArgType::Text}},
+         [](AppState& app, const Args& a) { return sync_now(app, a.text(0)); }});
+}
 
 }  // namespace bc::sync

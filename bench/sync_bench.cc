@@ -1,0 +1,198 @@
+// Merging one peer file of 100,000 entries, into an empty database and again
+// when nothing changed, side by side with a bare SQLite upsert of the same
+// rows plus one key derivation. The pass is meant to stay within 3x of that.
+#include <benchmark/benchmark.h>
+#include <stdlib.h>
+
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+
+#include "app/app_state.h"
+#include "backup/container.h"
+#include "db/schema.h"
+#include "sync/perform_sync.h"
+#include "sync/sync_payload.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+constexpr int kEntries = 100'000;
+constexpr const char* kPass = "benchmark passphrase";
+
+std::string id(int kind, int n) {
+  char buf[40];
+  std::snprintf(buf, sizeof buf, "%08x-0000-4000-8000-%012x", kind, n);
+  return buf;
+}
+
+bc::sync::SyncPayload make_payload() {
+  bc::sync::SyncPayload p;
+  p.version = 1;
+  p.device = id(9, 9);
+  for (int i = 0; i < 20; ++i) {
+    bc::sync::SProject r;
+    r.id = id(1, i);
+    r.name = "Project " + std::to_string(i);
+    r.color = "#336699";
+    r.hourly_rate = 85.5;
+    r.budget_hours.emplace(std::nullopt);
+    r.budget_period.emplace(std::nullopt);
+    r.created_at = "2024-01-01T00:00:00.000Z";
+    r.updated_at = "2024-01-02T00:00:00.000Z";
+    p.projects.push_back(r);
+  }
+  for (int i = 0; i < kEntries; ++i) {
+    bc::sync::SEntry e;
+    e.id = id(2, i);
+    e.project_id = id(1, i % 20);
+    e.description = "Worked on feature number " + std::to_string(i);
+    e.start = "2024-03-01T09:00:00.000Z";
+    e.end = "2024-03-01T10:30:00.000Z";
+    e.billable = i % 3 != 0;
+    e.tags = "dev,review";
+    e.created_at = "2024-03-01T10:30:00.000Z";
+    e.updated_at = "2024-03-01T10:30:00.000Z";
+    p.entries.push_back(e);
+  }
+  return p;
+}
+
+struct Fixture {
+  fs::path root;
+  fs::path folder;
+  bc::sync::SyncPayload payload;
+
+  Fixture() {
+    std::string templ = (fs::temp_directory_path() / "bc-sync-bench-XXXXXX").string();
+    if (!mkdtemp(templ.data())) std::abort();
+    root = templ;
+    folder = root / "folder";
+    fs::create_directories(folder);
+    payload = make_payload();
+    std::ofstream(folder / (payload.device + ".bcsync"), std::ios::binary)
+        << bc::backup::encrypt(bc::sync::write_payload(payload), kPass);
+  }
+  ~Fixture() {
+    std::error_code ec;
+    fs::remove_all(root, ec);
+  }
+};
+
+Fixture& fixture() {
+  static Fixture f;
+  return f;
+}
+
+// One installation over a fresh database file in its own directory.
+struct Installation {
+  bc::SystemClock clock;
+  bc::RandomIds ids;
+  bc::NullEvents events;
+  bc::AppState app;
+  fs::path dir;
+
+  explicit Installation(const fs::path& d) : dir(d) {
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    app.clock = &clock;
+    app.ids = &ids;
+    app.events = &events;
+    bc::sqlite::Conn c = bc::sqlite::Conn::open((dir / "brindlecove.db").string());
+    bc::db::init(c);
+    bc::db::set_meta(c, "sync_folder", fixture().folder.string());
+    app.db = std::make_shared<bc::Db>(std::move(c));
+  }
+  ~Installation() {
+    std::string own = *app.db->with([](bc::sqlite::Conn& c) { return bc::db::get_meta(c, "device_id"); });
+    app.db.reset();
+    fs::remove(fixture().folder / (own + ".bcsync"));
+  }
+};
+
+void upsert_rows(bc::sqlite::Conn& c, const bc::sync::SyncPayload& p) {
+  bc::sqlite::Tx tx(c, true);
+  bc::sqlite::Stmt pr(c,
+                      "INSERT INTO projects (id, name, client, color, hourly_rate, budget_hours, "
+                      "budget_period, archived, created_at, updated_at) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10) "
+                      "ON CONFLICT(id) DO UPDATE SET name = excluded.name, updated_at = excluded.updated_at");
+  for (const auto& r : p.projects) {
+    pr.bind(1, r.id).bind(2, r.name).bind(3, r.client).bind(4, r.color).bind(5, r.hourly_rate);
+    pr.bind_null(6).bind_null(7).bind(8, r.archived).bind(9, r.created_at).bind(10, r.updated_at);
+    pr.run();
+    pr.reset();
+  }
+  bc::sqlite::Stmt en(c,
+                      "INSERT INTO time_entries (id, project_id, description, start, end, billable, tags, "
+                      "created_at, updated_at) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9) "
+                      "ON CONFLICT(id) DO UPDATE SET project_id = excluded.project_id, "
+                      "description = excluded.description, start = excluded.start, end = excluded.end, "
+                      "billable = excluded.billable, tags = excluded.tags, "
+                      "created_at = excluded.created_at, updated_at = excluded.updated_at");
+  for (const auto& e : p.entries) {
+    en.bind(1, e.id).bind(2, e.project_id).bind(3, e.description).bind(4, e.start).bind(5, e.end);
+    en.bind(6, e.billable).bind(7, e.tags).bind(8, e.created_at).bind(9, e.updated_at);
+    en.run();
+    en.reset();
+  }
+  tx.commit();
+}
+
+void derive_once() {
+  uint8_t salt[16] = {1, 2, 3};
+  benchmark::DoNotOptimize(bc::backup::derive_key(kPass, salt));
+}
+
+void BM_Baseline_UpsertIntoEmptyPlusDerive(benchmark::State& state) {
+  for (auto _ : state) {
+    state.PauseTiming();
+    auto in = std::make_unique<Installation>(fixture().root / "base");
+    state.ResumeTiming();
+    in->app.db->with([](bc::sqlite::Conn& c) { upsert_rows(c, fixture().payload); });
+    derive_once();
+    state.PauseTiming();
+    in.reset();
+    state.ResumeTiming();
+  }
+}
+
+void BM_Sync_MergeIntoEmpty(benchmark::State& state) {
+  for (auto _ : state) {
+    state.PauseTiming();
+    auto in = std::make_unique<Installation>(fixture().root / "first");
+    state.ResumeTiming();
+    uint64_t n = bc::sync::perform_sync(in->app, kPass);
+    if (n != 1) state.SkipWithError("peer file not merged");
+    state.PauseTiming();
+    in.reset();
+    state.ResumeTiming();
+  }
+}
+
+void BM_Baseline_UpsertUnchangedPlusDerive(benchmark::State& state) {
+  Installation in(fixture().root / "base2");
+  in.app.db->with([](bc::sqlite::Conn& c) { upsert_rows(c, fixture().payload); });
+  for (auto _ : state) {
+    in.app.db->with([](bc::sqlite::Conn& c) { upsert_rows(c, fixture().payload); });
+    derive_once();
+  }
+}
+
+void BM_Sync_MergeUnchanged(benchmark::State& state) {
+  Installation in(fixture().root / "again");
+  bc::sync::perform_sync(in.app, kPass);
+  for (auto _ : state) {
+    uint64_t n = bc::sync::perform_sync(in.app, kPass);
+    if (n != 1) state.SkipWithError("peer file not merged");
+  }
+}
+
+BENCHMARK(BM_Baseline_UpsertIntoEmptyPlusDerive)->Unit(benchmark::kMillisecond)->Iterations(5)->UseRealTime();
+BENCHMARK(BM_Sync_MergeIntoEmpty)->Unit(benchmark::kMillisecond)->Iterations(5)->UseRealTime();
+BENCHMARK(BM_Baseline_UpsertUnchangedPlusDerive)->Unit(benchmark::kMillisecond)->Iterations(5)->UseRealTime();
+BENCHMARK(BM_Sync_MergeUnchanged)->Unit(benchmark::kMillisecond)->Iterations(5)->UseRealTime();
+
+}  // namespace
+
+BENCHMARK_MAIN();

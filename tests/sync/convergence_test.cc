@@ -1,0 +1,274 @@
+// Several installations sharing one folder, changed through the real
+// commands and synced round-robin until a full round changes nothing. After
+// that every database must hold the same projects, entries, rules and
+// tombstones, with intact foreign keys, no id both live and deleted, and the
+// latest change of every record kept.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <random>
+
+#include "sync/sync_sim.h"
+
+namespace bc::test {
+namespace {
+
+constexpr const char* kPass = "correct horse battery";
+
+// The latest version of one record: a row with its updated_at, or a deletion
+// with its deleted_at.
+struct Version {
+  bool live = false;
+  std::string time;
+  std::string content;
+};
+using Key = std::pair<std::string, std::string>;  // (table, id)
+
+std::map<Key, Version> versions(const SyncedState& s) {
+  std::map<Key, Version> out;
+  auto rows = [&](const char* table, const std::map<std::string, std::string>& m) {
+    for (const auto& [id, row] : m) {
+      Json j = Json::parse(row);
+      out[{table, id}] = {true, j.back().is_string() ? j.back().get<std::string>() : "", row};
+    }
+  };
+  for (const auto& [k, at] : s.tombstones) out[k] = {false, at, ""};
+  rows("projects", s.projects);
+  rows("time_entries", s.entries);
+  rows("assignment_rules", s.rules);
+  return out;
+}
+
+// Later time wins; at the same time a deletion wins, else the later event.
+bool supersedes(const Version& next, const Version& prev) {
+  if (next.time != prev.time) return next.time > prev.time;
+  return !next.live || prev.live;
+}
+
+class Fleet {
+ public:
+  Fleet(unsigned n, uint32_t seed) : rng_(seed) {
+    for (unsigned i = 0; i < n; ++i) installs_.push_back(std::make_unique<Install>(i + 1, folder_.path()));
+  }
+
+  size_t size() const { return installs_.size(); }
+  Install& at(size_t i) { return *installs_[i]; }
+
+  // Runs one command on installation i and records what it changed.
+  Answer op(size_t i, std::string_view name, const Json& args) {
+    std::map<Key, Version> before = versions(at(i).state());
+    Answer a = at(i).call(name, args);
+    std::map<Key, Version> after = versions(at(i).state());
+    for (const auto& [k, v] : after) {
+      auto b = before.find(k);
+      if (b != before.end() && b->second.live == v.live && b->second.time == v.time &&
+          b->second.content == v.content)
+        continue;
+      auto l = latest_.find(k);
+      if (l == latest_.end() || supersedes(v, l->second)) latest_[k] = v;
+    }
+    next_millisecond();
+    return a;
+  }
+
+  void sync(size_t i) {
+    Answer a = at(i).sync(kPass);
+    ASSERT_TRUE(a.ok) << a.body;
+    ++syncs_;
+    next_millisecond();
+  }
+
+  // Round-robin until a whole round leaves every database as it was.
+  // Returns the number of rounds, the quiet one included.
+  int settle(int max_rounds) {
+    std::vector<SyncedState> last;
+    for (auto& in : installs_) last.push_back(in->state());
+    for (int round = 1; round <= max_rounds; ++round) {
+      for (size_t i = 0; i < size(); ++i) sync(i);
+      bool changed = false;
+      for (size_t i = 0; i < size(); ++i) {
+        SyncedState now = at(i).state();
+        if (!(now == last[i])) changed = true;
+        last[i] = std::move(now);
+      }
+      if (!changed) return round;
+    }
+    return max_rounds + 1;
+  }
+
+  void random_op() {
+    size_t i = pick(size());
+    Install& in = at(i);
+    std::vector<std::string> projects = in.ids_of("projects");
+    std::vector<std::string> entries = in.ids_of("time_entries");
+    std::vector<std::string> rules = in.ids_of("assignment_rules");
+    auto any = [&](const std::vector<std::string>& v) -> Json {
+      return v.empty() ? Json(nullptr) : Json(v[pick(v.size())]);
+    };
+    int kind = static_cast<int>(pick(100));
+    std::string tag = std::to_string(counter_++);
+    if (kind < 8) {
+      op(i, "create_project", {{"input", {{"name", "P" + tag}, {"color", "#336699"}, {"hourly_rate", 40 + pick(5)}}}});
+    } else if (kind < 18 && !projects.empty()) {
+      Json input = {{"name", "Q" + tag}, {"color", "#aa0000"}, {"archived", pick(4) == 0}};
+      if (pick(2)) input["budget_hours"] = 10 + pick(10), input["budget_period"] = "month";
+      op(i, "update_project", {{"id", any(projects)}, {"input", input}});
+    } else if (kind < 25 && projects.size() > 1) {
+      op(i, "delete_project", {{"id", any(projects)}});
+    } else if (kind < 38) {
+      op(i, "create_entry", {{"projectId", any(projects)}, {"description", "E" + tag},
+                             {"start", "2024-05-01T08:00:00.000Z"}, {"end", "2024-05-01T09:00:00.000Z"},
+                             {"billable", pick(2) == 0}, {"tags", "t" + tag}});
+    } else if (kind < 50 && !entries.empty()) {
+      op(i, "update_entry", {{"id", any(entries)}, {"projectId", any(projects)}, {"description", "U" + tag},
+                             {"start", "2024-05-02T08:00:00.000Z"}, {"end", "2024-05-02T10:00:00.000Z"}});
+    } else if (kind < 57 && !entries.empty()) {
+      op(i, "delete_entry", {{"id", any(entries)}});
+    } else if (kind < 67 && !projects.empty()) {
+      static const char* patterns[] = {"editor", "mail", "example.org", "chat"};
+      op(i, "create_rule", {{"matchType", pick(2) ? "app" : "domain"}, {"pattern", patterns[pick(4)]},
+                            {"projectId", any(projects)}});
+    } else if (kind < 71 && !rules.empty()) {
+      op(i, "delete_rule", {{"id", any(rules)}});
+    } else if (kind < 74) {
+      op(i, "start_timer", {{"projectId", any(projects)}, {"description", "timer " + tag}});
+    } else if (kind < 76) {
+      std::optional<std::string> running =
+          in.t().query_text("SELECT id FROM time_entries WHERE end IS NULL LIMIT 1");
+      if (running) op(i, "stop_timer", {{"id", *running}});
+    } else if (kind < 78) {
+      backup(i);
+    } else {
+      sync(i);
+    }
+  }
+
+  // The first call on an installation writes a backup; the next restores it.
+  void backup(size_t i) {
+    std::filesystem::path file = at(i).t().dir.path() / "fleet.bcbackup";
+    Json args = {{"path", file.string()}, {"passphrase", "backup passphrase"}};
+    if (!std::filesystem::exists(file)) {
+      Answer a = op(i, "export_backup", args);
+      ASSERT_TRUE(a.ok) << a.body;
+      return;
+    }
+    Answer a = op(i, "import_backup", args);
+    ASSERT_TRUE(a.ok) << a.body;
+    std::filesystem::remove(file);
+    // The restore drops the folder setting and gives the installation a new id.
+    at(i).join(folder_.path());
+  }
+
+  void check_converged() {
+    SyncedState first = at(0).state();
+    for (size_t i = 0; i < size(); ++i) {
+      SyncedState s = at(i).state();
+      EXPECT_EQ(s.projects, first.projects) << "projects differ on installation " << i;
+      EXPECT_EQ(s.entries, first.entries) << "entries differ on installation " << i;
+      EXPECT_EQ(s.rules, first.rules) << "rules differ on installation " << i;
+      EXPECT_EQ(s.tombstones, first.tombstones) << "tombstones differ on installation " << i;
+      EXPECT_EQ(at(i).integrity_faults(), std::vector<std::string>{}) << "installation " << i;
+    }
+    std::map<Key, Version> final_state = versions(first);
+    for (const auto& [k, v] : latest_) {
+      auto f = final_state.find(k);
+      ASSERT_NE(f, final_state.end()) << k.first << " " << k.second << " vanished";
+      const Version& got = f->second;
+      // Only newer stamps (the orphan clean-up, a lost rule clash) may replace
+      // the latest change a command made.
+      if (got.time > v.time) continue;
+      EXPECT_EQ(got.time, v.time) << k.first << " " << k.second << " went back in time";
+      EXPECT_EQ(got.live, v.live) << k.first << " " << k.second << " lost its latest change";
+      EXPECT_EQ(got.content, v.content) << k.first << " " << k.second << " lost its latest change";
+    }
+  }
+
+  int syncs() const { return syncs_; }
+
+ private:
+  size_t pick(size_t n) { return std::uniform_int_distribution<size_t>(0, n - 1)(rng_); }
+
+  TempDir folder_;
+  std::vector<std::unique_ptr<Install>> installs_;
+  std::mt19937 rng_;
+  std::map<Key, Version> latest_;
+  int counter_ = 0;
+  int syncs_ = 0;
+};
+
+// A few rounds are enough for any mix: one to spread every change, one for
+// the stamps of the clean-up, one that finds nothing to do, and a spare.
+constexpr int kMaxRounds = 4;
+
+TEST(Convergence, ScriptedEditDeleteAndRestoreAcrossThreeInstallations) {
+  Fleet f(3, 1);
+  Answer p = f.op(0, "create_project", {{"input", {{"name", "Shared"}, {"color", "#123456"}}}});
+  ASSERT_TRUE(p.ok) << p.body;
+  std::string project = Json::parse(p.body)["id"];
+  Answer e = f.op(0, "create_entry", {{"projectId", project}, {"description", "first"},
+                                      {"start", "2024-05-01T08:00:00.000Z"}, {"end", "2024-05-01T09:00:00.000Z"}});
+  ASSERT_TRUE(e.ok) << e.body;
+  std::string entry = Json::parse(e.body)["id"];
+  f.backup(1);  // before the shared data reaches it
+  f.sync(0);
+  f.sync(1);
+  f.sync(2);
+  // Concurrent: 1 edits the entry, 2 deletes its project, 0 deletes the entry later.
+  ASSERT_TRUE(f.op(1, "update_entry", {{"id", entry}, {"projectId", project}, {"description", "edited"},
+                                       {"start", "2024-05-01T08:00:00.000Z"}, {"end", "2024-05-01T10:00:00.000Z"}}).ok);
+  ASSERT_TRUE(f.op(2, "delete_project", {{"id", project}}).ok);
+  ASSERT_TRUE(f.op(0, "delete_entry", {{"id", entry}}).ok);
+  f.backup(1);  // restore: everything 1 had at the start, nothing else
+  EXPECT_LE(f.settle(kMaxRounds), kMaxRounds);
+  f.check_converged();
+  for (size_t i = 0; i < f.size(); ++i) {
+    EXPECT_EQ(f.at(i).t().query_int("SELECT COUNT(*) FROM time_entries WHERE id = '" + entry + "'"), 0);
+    EXPECT_EQ(f.at(i).t().query_int("SELECT COUNT(*) FROM projects WHERE id = '" + project + "'"), 0);
+  }
+}
+
+TEST(Convergence, ScriptedRuleClashAndRuleOnADeletedProject) {
+  Fleet f(3, 2);
+  Answer p = f.op(0, "create_project", {{"input", {{"name", "Shared"}, {"color", "#123456"}}}});
+  ASSERT_TRUE(p.ok) << p.body;
+  std::string project = Json::parse(p.body)["id"];
+  f.sync(0);
+  f.sync(1);
+  f.sync(2);
+  // The same pair on two installations, and a rule on a project that another
+  // installation deletes meanwhile.
+  ASSERT_TRUE(f.op(1, "create_rule", {{"matchType", "app"}, {"pattern", "Editor"}, {"projectId", project}}).ok);
+  ASSERT_TRUE(f.op(2, "create_rule", {{"matchType", "app"}, {"pattern", "Editor"}, {"projectId", project}}).ok);
+  ASSERT_TRUE(f.op(0, "delete_project", {{"id", project}}).ok);
+  f.sync(0);
+  ASSERT_TRUE(f.op(1, "create_rule", {{"matchType", "domain"}, {"pattern", "example.org"}, {"projectId", project}}).ok);
+  EXPECT_LE(f.settle(kMaxRounds), kMaxRounds);
+  f.check_converged();
+  for (size_t i = 0; i < f.size(); ++i) {
+    EXPECT_EQ(f.at(i).t().query_int("SELECT COUNT(*) FROM assignment_rules"), 0) << i;
+  }
+}
+
+TEST(Convergence, SeededRandomMixes) {
+  int scenarios = 10;
+  if (const char* env = std::getenv("BC_SYNC_SCENARIOS")) scenarios = std::atoi(env);
+  uint32_t base = 20240501;
+  if (const char* env = std::getenv("BC_SYNC_SEED")) base = static_cast<uint32_t>(std::atoll(env));
+  for (int s = 0; s < scenarios; ++s) {
+    uint32_t seed = base + static_cast<uint32_t>(s);
+    SCOPED_TRACE("seed " + std::to_string(seed));
+    unsigned installs = 3 + seed % 3;
+    Fleet f(installs, seed);
+    for (int k = 0; k < 40; ++k) {
+      f.random_op();
+      if (HasFatalFailure()) return;
+    }
+    int rounds = f.settle(kMaxRounds);
+    EXPECT_LE(rounds, kMaxRounds) << "no quiet round";
+    f.check_converged();
+    if (HasFailure()) return;
+  }
+}
+
+}  // namespace
+}  // namespace bc::test

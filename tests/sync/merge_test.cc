@@ -1,0 +1,278 @@
+#include "sync/merge.h"
+
+#include <gtest/gtest.h>
+
+#include "support/test_app.h"
+
+namespace bc::sync {
+namespace {
+
+using test::TestApp;
+
+const std::string T0 = "2024-05-01T10:00:00.000Z";
+const std::string T1 = "2024-05-01T10:00:00.001Z";
+const std::string T2 = "2024-05-01T10:00:00.002Z";
+
+SProject project(const std::string& id, const std::string& updated, const std::string& name = "Remote") {
+  SProject p;
+  p.id = id;
+  p.name = name;
+  p.color = "#000000";
+  p.created_at = T0;
+  p.updated_at = updated;
+  return p;
+}
+
+SEntry entry(const std::string& id, const std::string& updated, OptText project_id = std::nullopt) {
+  SEntry e;
+  e.id = id;
+  e.project_id = std::move(project_id);
+  e.description = "remote";
+  e.start = T0;
+  e.created_at = T0;
+  e.updated_at = updated;
+  return e;
+}
+
+SRule rule(const std::string& id, const std::string& pattern, const std::string& project_id,
+           const std::string& updated) {
+  return {id, "app", pattern, project_id, T0, updated};
+}
+
+SyncPayload payload() {
+  SyncPayload p;
+  p.version = 1;
+  p.device = "peer";
+  return p;
+}
+
+class MergeTest : public ::testing::Test {
+ protected:
+  void merge(std::vector<SyncPayload> peers) {
+    t.db().with([&](sqlite::Conn& c) { merge_payloads(c, peers); });
+  }
+  void merge(const SyncPayload& p) { merge(std::vector<SyncPayload>{p}); }
+  void local_project(const std::string& id, const std::string& updated, const std::string& name = "Local") {
+    t.exec("INSERT INTO projects (id, name, color, budget_hours, budget_period, created_at, updated_at) "
+           "VALUES ('" + id + "', '" + name + "', '#fff', 5, 'month', '" + T0 + "', '" + updated + "')");
+  }
+  void local_tomb(const std::string& entity, const std::string& id, const std::string& at) {
+    t.exec("INSERT INTO tombstones VALUES ('" + entity + "', '" + id + "', '" + at + "')");
+  }
+  std::optional<std::string> q(const std::string& sql) { return t.query_text(sql); }
+
+  TestApp t;
+};
+
+TEST_F(MergeTest, ProjectRecordAgainstLocalState) {
+  struct Case {
+    const char* name;
+    std::optional<std::string> row_time, tomb_time;
+    std::string remote_time;
+    bool written;
+  } cases[] = {
+      {"nothing local", std::nullopt, std::nullopt, T1, true},
+      {"row older", T0, std::nullopt, T1, true},
+      {"row equal: local wins", T1, std::nullopt, T1, false},
+      {"row newer", T2, std::nullopt, T1, false},
+      {"tombstone older", std::nullopt, T0, T1, true},
+      {"tombstone equal: deletion wins", std::nullopt, T1, T1, false},
+      {"tombstone newer", std::nullopt, T2, T1, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    t.exec("DELETE FROM projects; DELETE FROM tombstones;");
+    if (c.row_time) local_project("p", *c.row_time);
+    t.exec("DELETE FROM tombstones");
+    if (c.tomb_time) local_tomb("projects", "p", *c.tomb_time);
+    SyncPayload p = payload();
+    p.projects.push_back(project("p", c.remote_time));
+    merge(p);
+    EXPECT_EQ(q("SELECT name FROM projects WHERE id = 'p'"),
+              c.written ? std::optional<std::string>("Remote")
+                        : (c.row_time ? std::optional<std::string>("Local") : std::nullopt));
+    if (c.written) {
+      EXPECT_EQ(q("SELECT updated_at FROM projects WHERE id = 'p'"), c.remote_time) << "writer's time kept";
+      EXPECT_EQ(t.query_int("SELECT COUNT(*) FROM tombstones"), 0);
+    } else if (c.tomb_time) {
+      EXPECT_EQ(q("SELECT deleted_at FROM tombstones WHERE id = 'p'"), c.tomb_time);
+    }
+  }
+}
+
+TEST_F(MergeTest, TombstoneAgainstLocalState) {
+  struct Case {
+    const char* name;
+    std::optional<std::string> row_time, tomb_time;
+    std::string remote;
+    bool row_left;
+    std::optional<std::string> stored;
+  } cases[] = {
+      {"no row", std::nullopt, std::nullopt, T1, false, T1},
+      {"row equal: deleted", T1, std::nullopt, T1, false, T1},
+      {"row older: deleted", T0, std::nullopt, T1, false, T1},
+      {"row edited after the deletion stays", T2, std::nullopt, T1, true, std::nullopt},
+      {"local tombstone later wins", std::nullopt, T2, T1, false, T2},
+      {"remote tombstone later wins", std::nullopt, T0, T2, false, T2},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    t.exec("DELETE FROM projects; DELETE FROM tombstones;");
+    if (c.row_time) local_project("p", *c.row_time);
+    t.exec("DELETE FROM tombstones");
+    if (c.tomb_time) local_tomb("projects", "p", *c.tomb_time);
+    SyncPayload p = payload();
+    p.tombstones.push_back({"projects", "p", c.remote});
+    merge(p);
+    EXPECT_EQ(t.query_int("SELECT COUNT(*) FROM projects"), c.row_left ? 1 : 0);
+    EXPECT_EQ(q("SELECT deleted_at FROM tombstones WHERE entity = 'projects' AND id = 'p'"), c.stored);
+  }
+}
+
+TEST_F(MergeTest, TombstoneOfAnotherTableIsIgnored) {
+  SyncPayload p = payload();
+  p.tombstones.push_back({"invoices", "x", T1});
+  p.tombstones.push_back({"projects WHERE 1; --", "x", T1});
+  local_project("x", T0);
+  merge(p);
+  EXPECT_EQ(t.query_int("SELECT COUNT(*) FROM tombstones"), 0);
+  EXPECT_EQ(t.query_int("SELECT COUNT(*) FROM projects"), 1);
+}
+
+TEST_F(MergeTest, BudgetPairIsTakenOnlyWhenSent) {
+  local_project("a", T0);
+  local_project("b", T0);
+  SyncPayload p = payload();
+  p.projects.push_back(project("a", T1));  // no budget keys
+  SProject cleared = project("b", T1);
+  cleared.budget_hours.emplace(std::nullopt);  // "budget_hours": null
+  p.projects.push_back(cleared);
+  SProject fresh = project("c", T1);
+  p.projects.push_back(fresh);
+  merge(p);
+  EXPECT_EQ(q("SELECT budget_hours || ' ' || budget_period FROM projects WHERE id = 'a'"), "5.0 month");
+  EXPECT_EQ(q("SELECT COALESCE(budget_hours, 'none') || COALESCE(budget_period, 'none') FROM projects WHERE id = 'b'"),
+            "nonenone");
+  EXPECT_EQ(q("SELECT COALESCE(budget_hours, 'none') FROM projects WHERE id = 'c'"), "none");
+  EXPECT_EQ(q("SELECT name FROM projects WHERE id = 'a'"), "Remote");
+}
+
+TEST_F(MergeTest, EntryBillableAndTagsKeptWhenNotSent) {
+  t.exec("INSERT INTO time_entries (id, description, start, billable, tags, created_at, updated_at) "
+         "VALUES ('e', 'local', '" + T0 + "', 0, 'x,y', '" + T0 + "', '" + T0 + "')");
+  SyncPayload p = payload();
+  p.entries.push_back(entry("e", T1));
+  p.entries.push_back(entry("n", T1));
+  SEntry given = entry("g", T1);
+  given.billable = false;
+  given.tags = "t";
+  given.end = T1;
+  p.entries.push_back(given);
+  merge(p);
+  EXPECT_EQ(q("SELECT billable || '|' || tags || '|' || description FROM time_entries WHERE id = 'e'"), "0|x,y|remote");
+  EXPECT_EQ(q("SELECT billable || '|' || tags FROM time_entries WHERE id = 'n'"), "1|");
+  EXPECT_EQ(q("SELECT billable || '|' || tags || '|' || end FROM time_entries WHERE id = 'g'"), "0|t|" + T1);
+}
+
+TEST_F(MergeTest, OrphansAreDetachedAndTheirRulesDeletedWithFreshStamps) {
+  SyncPayload p = payload();
+  p.entries.push_back(entry("e", T1, "missing"));
+  p.rules.push_back(rule("r", "Editor", "missing", T1));
+  merge(p);
+  EXPECT_EQ(q("SELECT COALESCE(project_id, 'none') FROM time_entries WHERE id = 'e'"), "none");
+  EXPECT_GT(*q("SELECT updated_at FROM time_entries WHERE id = 'e'"), T1) << "the detach travels on";
+  EXPECT_EQ(t.query_int("SELECT COUNT(*) FROM assignment_rules"), 0);
+  EXPECT_GT(*q("SELECT deleted_at FROM tombstones WHERE entity = 'assignment_rules' AND id = 'r'"), T1);
+  EXPECT_EQ(t.query_int("SELECT COUNT(*) FROM pragma_foreign_key_check"), 0);
+  EXPECT_EQ(t.query_int("PRAGMA foreign_keys"), 1);
+}
+
+TEST_F(MergeTest, RuleClashKeepsTheNewerOfThePair) {
+  struct Case {
+    const char* name;
+    std::string local_time, remote_time;
+    const char* owner;
+  } cases[] = {
+      {"local newer keeps the pair", T2, T1, "local"},
+      {"equal keeps the local rule", T1, T1, "local"},
+      {"remote newer takes the pair", T0, T1, "remote"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    t.exec("DELETE FROM assignment_rules; DELETE FROM projects; DELETE FROM tombstones;");
+    local_project("p", T0);
+    t.exec("INSERT INTO assignment_rules VALUES ('local', 'app', 'Editor', 'p', '" + T0 + "', '" +
+           c.local_time + "'); DELETE FROM tombstones;");
+    SyncPayload p = payload();
+    p.rules.push_back(rule("remote", "Editor", "p", c.remote_time));
+    merge(p);
+    EXPECT_EQ(q("SELECT id FROM assignment_rules"), std::string(c.owner));
+    bool remote_won = std::string(c.owner) == "remote";
+    EXPECT_EQ(t.query_int("SELECT COUNT(*) FROM tombstones WHERE id = 'local'"), remote_won ? 1 : 0);
+    if (remote_won) {
+      EXPECT_GT(*q("SELECT deleted_at FROM tombstones WHERE id = 'local'"), T1) << "current time";
+    }
+  }
+}
+
+TEST_F(MergeTest, LaterPeerWinsWhateverTheOrderAndTheFirstWinsATie) {
+  for (bool newer_first : {true, false}) {
+    t.exec("DELETE FROM projects; DELETE FROM tombstones;");
+    SyncPayload a = payload(), b = payload();
+    a.projects.push_back(project("p", T2, "newer"));
+    b.projects.push_back(project("p", T1, "older"));
+    merge(newer_first ? std::vector<SyncPayload>{a, b} : std::vector<SyncPayload>{b, a});
+    EXPECT_EQ(q("SELECT name FROM projects"), std::string("newer"));
+  }
+  t.exec("DELETE FROM projects; DELETE FROM tombstones;");
+  SyncPayload a = payload(), b = payload();
+  a.projects.push_back(project("p", T1, "first"));
+  b.projects.push_back(project("p", T1, "second"));
+  merge({a, b});
+  EXPECT_EQ(q("SELECT name FROM projects"), std::string("first"));
+}
+
+TEST_F(MergeTest, RecordsOfLaterTablesSeeRowsWrittenEarlierInThePass) {
+  SyncPayload a = payload(), b = payload();
+  b.projects.push_back(project("p", T1));
+  a.entries.push_back(entry("e", T1, std::string("p")));
+  a.rules.push_back(rule("r", "Editor", "p", T1));
+  merge({a, b});
+  EXPECT_EQ(q("SELECT project_id FROM time_entries WHERE id = 'e'"), "p");
+  EXPECT_EQ(q("SELECT updated_at FROM time_entries WHERE id = 'e'"), T1);
+  EXPECT_EQ(q("SELECT id FROM assignment_rules"), "r");
+}
+
+TEST_F(MergeTest, AFailureLeavesNoPartialMergeAndForeignKeysOn) {
+  t.exec("CREATE TRIGGER boom BEFORE INSERT ON time_entries WHEN NEW.description = 'boom' "
+         "BEGIN SELECT RAISE(ABORT, 'boom'); END;");
+  SyncPayload p = payload();
+  p.projects.push_back(project("p", T1));
+  SEntry bad = entry("e", T1);
+  bad.description = "boom";
+  p.entries.push_back(bad);
+  try {
+    merge(p);
+    FAIL() << "merge went through";
+  } catch (const Error& e) {
+    EXPECT_STREQ(e.what(), "boom");
+  }
+  EXPECT_EQ(t.query_int("SELECT COUNT(*) FROM projects"), 0);
+  EXPECT_EQ(t.query_int("PRAGMA foreign_keys"), 1);
+}
+
+TEST_F(MergeTest, ShouldApplyAnswersByTombstoneThenRow) {
+  local_project("p", T1);
+  local_tomb("time_entries", "e", T1);
+  t.db().with([&](sqlite::Conn& c) {
+    EXPECT_FALSE(should_apply(c, "projects", "p", T1));
+    EXPECT_TRUE(should_apply(c, "projects", "p", T2));
+    EXPECT_FALSE(should_apply(c, "time_entries", "e", T1));
+    EXPECT_TRUE(should_apply(c, "time_entries", "e", T2));
+    EXPECT_TRUE(should_apply(c, "assignment_rules", "new", T0));
+    EXPECT_THROW(should_apply(c, "meta", "x", T0), Error);
+  });
+}
+
+}  // namespace
+}  // namespace bc::sync

@@ -1,0 +1,174 @@
+#include "sync/perform_sync.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <fstream>
+#include <thread>
+
+#include "backup/container.h"
+#include "db/schema.h"
+#include "sync/sync_payload.h"
+#include "support/test_app.h"
+#include "util/file_io.h"
+
+namespace bc::sync {
+namespace {
+
+namespace fs = std::filesystem;
+using test::TempDir;
+using test::TestApp;
+
+constexpr const char* kPass = "folder passphrase";
+
+std::string sealed_payload(const std::string& device, const std::string& project_id,
+                           uint32_t version = 1, const char* pass = kPass) {
+  SyncPayload p;
+  p.version = version;
+  p.device = device;
+  SProject pr;
+  pr.id = project_id;
+  pr.name = "from " + device;
+  pr.color = "#000";
+  pr.created_at = "2024-01-01T00:00:00.000Z";
+  pr.updated_at = "2024-01-01T00:00:00.000Z";
+  p.projects.push_back(pr);
+  return backup::encrypt(write_payload(p), pass);
+}
+
+void put(const fs::path& p, const std::string& bytes) {
+  std::ofstream(p, std::ios::binary) << bytes;
+}
+
+class PerformSyncTest : public ::testing::Test {
+ protected:
+  PerformSyncTest() { set_folder(folder.path().string()); }
+  void set_folder(const std::string& f) {
+    t.db().with([&](sqlite::Conn& c) { db::set_meta(c, "sync_folder", f); });
+  }
+  std::string device() { return *t.query_text("SELECT value FROM meta WHERE key = 'device_id'"); }
+  fs::path own() { return folder.path() / (device() + ".bcsync"); }
+  std::string fail_text(const std::string& pass) {
+    try {
+      perform_sync(t.app, pass);
+    } catch (const Error& e) {
+      return e.what();
+    }
+    return "(no failure)";
+  }
+
+  TestApp t;
+  TempDir folder;
+};
+
+TEST_F(PerformSyncTest, EmptyPassphraseAnswersAtOnceEvenWhileAPassRuns) {
+  std::lock_guard<std::mutex> running(t.app.sync_lock);
+  EXPECT_EQ(fail_text(""), kEnterPassphrase);
+}
+
+TEST_F(PerformSyncTest, APassWaitsForTheOneThatHoldsTheSyncLock) {
+  std::unique_lock<std::mutex> running(t.app.sync_lock);
+  std::atomic<bool> done{false};
+  std::thread second([&] {
+    perform_sync(t.app, kPass);
+    done = true;
+  });
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  EXPECT_FALSE(done);
+  running.unlock();
+  second.join();
+  EXPECT_TRUE(done);
+}
+
+TEST_F(PerformSyncTest, NoFolderIsNotSetUp) {
+  t.exec("DELETE FROM meta WHERE key = 'sync_folder'");
+  EXPECT_EQ(fail_text(kPass), kNotSetUp);
+}
+
+TEST_F(PerformSyncTest, FirstPassInAnEmptyFolderWritesTheOwnFileAndSyncLast) {
+  t.clock.set("2024-06-01T12:00:00.123Z");
+  EXPECT_EQ(perform_sync(t.app, kPass), 0u);
+  SyncPayload mine = read_payload(backup::decrypt(read_regular_file(own(), 1 << 20).data, kPass));
+  EXPECT_EQ(mine.device, device());
+  EXPECT_EQ(t.query_text("SELECT value FROM meta WHERE key = 'sync_last'"), "2024-06-01T12:00:00.123Z");
+  // No temporary file is left behind.
+  size_t files = 0;
+  for (const auto& e : fs::directory_iterator(folder.path())) files += e.is_regular_file();
+  EXPECT_EQ(files, 1u);
+}
+
+TEST_F(PerformSyncTest, WrongPassphraseForTheOwnFileTouchesNothing) {
+  ASSERT_EQ(perform_sync(t.app, kPass), 0u);
+  put(folder.path() / "peer.bcsync", sealed_payload("peer", "00000000-0000-4000-8000-00000000aaaa"));
+  t.exec("DELETE FROM meta WHERE key = 'sync_last'");
+  EXPECT_EQ(fail_text("another passphrase"), kWrongSyncPassphrase);
+  EXPECT_EQ(t.query_int("SELECT COUNT(*) FROM projects"), 0);
+  EXPECT_FALSE(t.query_text("SELECT value FROM meta WHERE key = 'sync_last'"));
+}
+
+TEST_F(PerformSyncTest, AnEmptiedOwnFileReadsAsWrongPassphrase) {
+  ASSERT_EQ(perform_sync(t.app, kPass), 0u);
+  put(own(), "");
+  EXPECT_EQ(fail_text(kPass), kWrongSyncPassphrase);
+}
+
+TEST_F(PerformSyncTest, OnlyPeerFilesThatOpenAndReadAreMergedAndCounted) {
+  const fs::path d = folder.path();
+  put(d / "good.bcsync", sealed_payload("good", "00000000-0000-4000-8000-000000000001"));
+  put(d / ".bcsync", sealed_payload("noname", "00000000-0000-4000-8000-000000000002"));
+  put(d / "other-pass.bcsync", sealed_payload("x", "00000000-0000-4000-8000-000000000003", 1, "nope"));
+  put(d / "v2.bcsync", sealed_payload("v2", "00000000-0000-4000-8000-000000000004", 2));
+  put(d / "temp.bcsync.tmp", sealed_payload("tmp", "00000000-0000-4000-8000-000000000005"));
+  put(d / "garbage.bcsync", "not a container at all, but long enough to be one maybe");
+  put(d / "json.bcsync", backup::encrypt("{\"version\":1}", kPass));
+  put(d / "notes.txt", "hello");
+  fs::create_directory(d / "dir.bcsync");
+  ASSERT_EQ(::mkfifo((d / "fifo.bcsync").c_str(), 0600), 0);
+  fs::create_symlink("/dev/zero", d / "zero.bcsync");
+  // Over the size limit: a sparse file costs nothing to make.
+  { std::ofstream big(d / "big.bcsync", std::ios::binary); }
+  fs::resize_file(d / "big.bcsync", kMaxDeviceFileBytes + 1);
+
+  EXPECT_EQ(perform_sync(t.app, kPass), 2u);
+  EXPECT_EQ(t.query_int("SELECT COUNT(*) FROM projects"), 2);
+  EXPECT_EQ(t.query_int("SELECT COUNT(*) FROM projects WHERE name IN ('from good', 'from noname')"), 2);
+}
+
+TEST_F(PerformSyncTest, AnOwnFileThatIsNotARegularFileFailsWithoutBlocking) {
+  ASSERT_EQ(::mkfifo(own().c_str(), 0600), 0);
+  EXPECT_EQ(fail_text(kPass), "not a regular file: " + own().string());
+}
+
+TEST_F(PerformSyncTest, ADeviceIdThatIsNoUuidNamesNoFile) {
+  t.exec("UPDATE meta SET value = '../escape' WHERE key = 'device_id'");
+  EXPECT_EQ(fail_text(kPass), "Invalid device id.");
+  EXPECT_FALSE(fs::exists(folder.path().parent_path() / "escape.bcsync"));
+}
+
+TEST_F(PerformSyncTest, MissingDeviceIdUsesTheBareSuffix) {
+  t.exec("DELETE FROM meta WHERE key = 'device_id'");
+  EXPECT_EQ(perform_sync(t.app, kPass), 0u);
+  EXPECT_TRUE(fs::exists(folder.path() / ".bcsync"));
+}
+
+TEST_F(PerformSyncTest, AFolderThatCannotBeListedFailsWithTheSystemText) {
+  set_folder((folder.path() / "missing").string());
+  EXPECT_EQ(fail_text(kPass), "No such file or directory (os error 2)");
+}
+
+TEST_F(PerformSyncTest, APoisonedLockFailsThePass) {
+  t.poison_db();
+  EXPECT_EQ(fail_text(kPass), kPoisonedLock);
+}
+
+TEST_F(PerformSyncTest, SyncNowCommandAnswersTheCount) {
+  put(folder.path() / "peer.bcsync", sealed_payload("peer", "00000000-0000-4000-8000-000000000001"));
+  Answer a = t.call("sync_now", R"({"passphrase":"folder passphrase"})");
+  EXPECT_TRUE(a.ok) << a.body;
+  EXPECT_EQ(a.body, R"({"merged_files":1})");
+}
+
+}  // namespace
+}  // namespace bc::sync
