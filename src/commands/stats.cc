@@ -40,8 +40,13 @@ class DayFinder {
       local::DateTime w = local::datetime_of(sec);
       day_.hi = sec + (86400 - (w.hour * 3600 + w.minute * 60 + w.second));
       day_.lo = sec;
+      valid_ = true;
+    } else {
+      // Clocks turned back across midnight also leave the repeated evening
+      // inside the next day's span, under the earlier date: a span with a
+      // clock change is not kept, so each instant in it is looked up afresh.
+      valid_ = local::offset_at(day_.lo) == local::offset_at(day_.hi - 1);
     }
-    valid_ = true;
     return day_;
   }
 

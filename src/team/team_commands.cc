@@ -1,5 +1,6 @@
 #include "team/team_commands.h"
 
+#include <cmath>
 #include <limits>
 
 #include "commands/columns.h"
@@ -83,6 +84,10 @@ TeamMember import_team_timesheet(AppState& app, const std::string& path) {
     m.total_seconds = saturating_add(m.total_seconds, e.seconds);
     m.total_amount += e.amount;
   }
+  // Finite amounts can still add up past the largest double. Held there, as
+  // total_seconds is held at its limit: an infinity would be stored and come
+  // back to the interface as null.
+  if (std::isinf(m.total_amount)) m.total_amount = std::numeric_limits<double>::max();
   m.entries_json = write_entries_compact(sheet.entries);
   m.id = app.ids->new_id();
   m.imported_at = now_ts(*app.clock);

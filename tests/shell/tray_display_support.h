@@ -59,16 +59,30 @@ inline int run_program(const std::vector<std::string>& argv) {
                                  G_SPAWN_STDOUT_TO_DEV_NULL | G_SPAWN_STDERR_TO_DEV_NULL),
                      nullptr, nullptr, &pid, nullptr))
     return -1;
-  int status = -1;
-  bool done = false;
+  struct Exit {
+    int status = -1;
+    bool done = false;
+    bool abandoned = false;  // the caller gave up: the watch frees it
+  };
+  auto* exit = new Exit;
   g_child_watch_add(pid, +[](GPid p, gint st, gpointer d) {
-    auto* s = static_cast<std::pair<int*, bool*>*>(d);
-    *s->first = st;
-    *s->second = true;
+    auto* e = static_cast<Exit*>(d);
     g_spawn_close_pid(p);
-  }, new std::pair<int*, bool*>(&status, &done));
-  pump_until([&] { return done; }, 20000);
-  return done && WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    if (e->abandoned) {
+      delete e;
+      return;
+    }
+    e->status = st;
+    e->done = true;
+  }, exit);
+  if (!pump_until([&] { return exit->done; }, 20000)) {
+    exit->abandoned = true;
+    kill(pid, SIGKILL);
+    return -1;
+  }
+  int status = exit->status;
+  delete exit;
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
 inline int xdotool(std::vector<std::string> args) {

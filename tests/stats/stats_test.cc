@@ -86,6 +86,18 @@ TEST_F(Stats, SplitsEntriesAtLocalMidnight) {
   }
 }
 
+// Clocks turned back from 00:01 to 23:01 (Newfoundland until 2011): the
+// minute after midnight is already Sunday, the repeated hour is Saturday
+// again. An entry that starts in the repeated hour counts for Saturday even
+// after an earlier entry has asked about that Sunday.
+TEST_F(Stats, RepeatedHourBeforeMidnightBelongsToItsOwnDate) {
+  ZoneGuard zone("NST3:30NDT,M3.2.0/0:01,M11.1.0/0:01");
+  t.entry("2010-11-06T22:00:00-02:30", "2010-11-07T02:00:00-03:30");
+  t.entry("2010-11-06T23:30:00-03:30", "2010-11-06T23:50:00-03:30");
+  EXPECT_EQ(days("2010-11-01T00:00:00.000Z", "2010-11-10T00:00:00.000Z"),
+            (Days{{"2010-11-06", 7200 + 1200}, {"2010-11-07", 10800}}));
+}
+
 TEST_F(Stats, ClampsToTheRangeAndSkipsWhatCannotCount) {
   ZoneGuard zone("UTC");
   t.entry("2024-06-03T08:00:00.000Z", "2024-06-03T12:00:00.000Z");  // starts before from

@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <fstream>
+#include <limits>
 #include <sstream>
 
 #include "support/test_app.h"
@@ -167,6 +168,21 @@ TEST_F(Team, ImportCleansTotalsAndStores) {
   EXPECT_TRUE(gone.ok);
   EXPECT_EQ(gone.body, "null");
   EXPECT_EQ(Json::parse(t.call("list_team_members").body).size(), 1u);
+}
+
+// Totals are held at their limits rather than overflowing.
+TEST_F(Team, ImportTotalsSaturate) {
+  const std::string big = "{\"description\":\"d\",\"start\":\"s\",\"end\":\"e\","
+                          "\"seconds\":9223372036854775807,\"amount\":1e308}";
+  Answer a = import_sheet(write("big.bcteam", sheet("m", big + "," + big)));
+  ASSERT_TRUE(a.ok) << a.body;
+  Json m = Json::parse(a.body);
+  EXPECT_EQ(m["total_seconds"], std::numeric_limits<int64_t>::max());
+  ASSERT_TRUE(m["total_amount"].is_number()) << a.body;
+  EXPECT_EQ(m["total_amount"].get<double>(), std::numeric_limits<double>::max());
+  Json listed = Json::parse(t.call("list_team_members").body);
+  ASSERT_EQ(listed.size(), 1u);
+  EXPECT_EQ(listed[0]["total_amount"].get<double>(), std::numeric_limits<double>::max());
 }
 
 TEST_F(Team, ImportRefusals) {

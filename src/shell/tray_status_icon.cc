@@ -1,0 +1,78 @@
+// The XEmbed tray item. GtkStatusIcon is deprecated in GTK 3 but is still the
+// one way to get the icon's clicks and rectangle from XEmbed tray hosts.
+#pragma GCC diagnostic ignored "-Wdeprecated-declarations"
+
+#include <string>
+
+#include "shell/tray.h"
+#include "shell/tray_menu_gtk.h"
+#include "tray/tray_menu.h"
+
+namespace bc::shell {
+
+namespace {
+
+class StatusIconItem final : public TrayItem {
+ public:
+  StatusIconItem(ShellHost& host, GdkPixbuf* icon) : host_(host) {
+    icon_ = gtk_status_icon_new_from_pixbuf(icon);
+    gtk_status_icon_set_name(icon_, std::string(tray::kTrayId).c_str());
+    gtk_status_icon_set_title(icon_, std::string(tray::kTooltip).c_str());
+    gtk_status_icon_set_tooltip_text(icon_, std::string(tray::kTooltip).c_str());
+    menu_ = build_tray_menu(host, nullptr);
+    g_signal_connect(icon_, "button-press-event", G_CALLBACK(on_press), this);
+    g_signal_connect(icon_, "button-release-event", G_CALLBACK(on_release), this);
+    g_signal_connect(icon_, "popup-menu", G_CALLBACK(on_popup), this);
+    gtk_status_icon_set_visible(icon_, TRUE);
+  }
+
+  void set_title(const std::optional<std::string>& title) override {
+    if (title == title_) return;
+    title_ = title;
+    // An XEmbed icon has no room for text: the running time goes into its tooltip.
+    std::string tip(tray::kTooltip);
+    if (title) tip += " — " + *title;
+    gtk_status_icon_set_tooltip_text(icon_, tip.c_str());
+  }
+  std::optional<std::string> title() const override { return title_; }
+  bool shown() const override { return gtk_status_icon_is_embedded(icon_); }
+  std::optional<tray::Rect> icon_rect() const override {
+    GdkRectangle r{};
+    if (!gtk_status_icon_get_geometry(icon_, nullptr, &r, nullptr)) return std::nullopt;
+    return tray::Rect{double(r.x), double(r.y), double(r.width), double(r.height)};
+  }
+
+ private:
+  static gboolean on_press(GtkStatusIcon*, GdkEventButton* e, gpointer self) {
+    // The second release of a double click is no click of its own.
+    if (e->button == 1) static_cast<StatusIconItem*>(self)->double_ = e->type != GDK_BUTTON_PRESS;
+    return FALSE;
+  }
+
+  static gboolean on_release(GtkStatusIcon*, GdkEventButton* e, gpointer self) {
+    auto* me = static_cast<StatusIconItem*>(self);
+    if (e->button != 1 || me->double_) return FALSE;
+    // Without a rectangle, the pointer stands for the icon.
+    toggle_hud(me->host_, me->icon_rect().value_or(tray::Rect{e->x_root, e->y_root, 0, 0}));
+    return TRUE;
+  }
+
+  static void on_popup(GtkStatusIcon* icon, guint button, guint time, gpointer self) {
+    auto* me = static_cast<StatusIconItem*>(self);
+    gtk_menu_popup(me->menu_, nullptr, nullptr, gtk_status_icon_position_menu, icon, button, time);
+  }
+
+  ShellHost& host_;
+  GtkStatusIcon* icon_ = nullptr;
+  GtkMenu* menu_ = nullptr;
+  bool double_ = false;
+  std::optional<std::string> title_;
+};
+
+}  // namespace
+
+TrayItem* make_status_icon_item(ShellHost& host, GdkPixbuf* icon) {
+  return new StatusIconItem(host, icon);
+}
+
+}  // namespace bc::shell
