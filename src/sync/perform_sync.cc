@@ -117,7 +117,9 @@ uint64_t perform_sync(AppState& app, const std::string& passphrase) {
   SyncPayload mine = app.db->with([](sqlite::Conn& c) { return collect_payload(c); });
   const std::string export_name = device_file_name(mine.device);
   std::string sealed = backup::encrypt(write_payload(mine), passphrase);
-  write_file_atomic(folder / export_name, sealed);
+  // "<name>.tmp": every installation's readers skip it, and a leftover of an
+  // interrupted pass is reused instead of piling up in the shared folder.
+  write_file_atomic_via(folder / export_name, folder / (export_name + ".tmp"), sealed);
 
   app.db->with([&](sqlite::Conn& c) { db::set_meta(c, "sync_last", now_ts(*app.clock)); });
   return merged;

@@ -67,7 +67,8 @@ void SyncLoop::start() {
   try {
     thread_ = std::thread([this] { body(); });
   } catch (const std::system_error& e) {
-    throw Error(std::string("failed to spawn thread: ") + e.what());
+    // The start-up step that calls this frames it as "failed to spawn thread".
+    throw Error(e.what());
   }
 }
 

@@ -29,8 +29,8 @@ class SyncLoop {
   SyncLoop(const SyncLoop&) = delete;
   SyncLoop& operator=(const SyncLoop&) = delete;
 
-  // Throws Error("failed to spawn thread: <reason>") when the thread cannot
-  // start. Starting twice is a no-op.
+  // Throws Error with the system's reason when the thread cannot start.
+  // Starting twice is a no-op.
   void start();
   // Wakes the sleeping thread and waits for a running pass to end.
   void stop();

@@ -20,7 +20,9 @@ void register_commands(CommandTable& t) {
            set_auto_sync(app, a.boolean(0), a.text(1));
            return Json(nullptr);
          }});
-  t.add({"sync_now", {SharedHandle::Db}, {{"passphrase", ArgType::Text}},
+  // Only the application handle: perform_sync takes Db itself, after the
+  // passphrase test and the sync lock.
+  t.add({"sync_now", {}, {{"passphrase", ArgType::Text}},
          [](AppState& app, const Args& a) { return sync_now(app, a.text(0)); }});
 }
 

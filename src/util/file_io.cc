@@ -58,10 +58,14 @@ LimitedRead read_regular_file(const std::filesystem::path& path, size_t limit) {
   return out;
 }
 
-void write_file_atomic(const std::filesystem::path& target, std::string_view data) {
+namespace {
+
+// tmp must not exist: it is created exclusively, so a link planted under its
+// name is never written through.
+void write_through(const std::filesystem::path& target, const std::filesystem::path& tmp,
+                   std::string_view data) {
   std::filesystem::path dir = target.parent_path();
   if (dir.empty()) dir = ".";
-  std::filesystem::path tmp = dir / ("." + target.filename().string() + "." + new_uuid_v4() + ".tmp");
   Fd f;
   f.fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
   if (f.fd < 0) throw Error(os_error_text(errno));
@@ -99,6 +103,23 @@ void write_file_atomic(const std::filesystem::path& target, std::string_view dat
   Fd d;
   d.fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (d.fd >= 0) ::fsync(d.fd);
+}
+
+}  // namespace
+
+void write_file_atomic(const std::filesystem::path& target, std::string_view data) {
+  std::filesystem::path dir = target.parent_path();
+  if (dir.empty()) dir = ".";
+  write_through(target, dir / ("." + target.filename().string() + "." + new_uuid_v4() + ".tmp"),
+                data);
+}
+
+void write_file_atomic_via(const std::filesystem::path& target, const std::filesystem::path& tmp,
+                           std::string_view data) {
+  // A leftover of an interrupted write (or anything planted under the name)
+  // goes first.
+  if (::unlink(tmp.c_str()) != 0 && errno != ENOENT) throw Error(os_error_text(errno));
+  write_through(target, tmp, data);
 }
 
 }  // namespace bc

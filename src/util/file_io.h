@@ -23,6 +23,11 @@ LimitedRead read_regular_file(const std::filesystem::path& path, size_t limit);
 // Throws Error with the OS text; the temporary file is removed on failure.
 void write_file_atomic(const std::filesystem::path& target, std::string_view data);
 
+// The same through a fixed temporary name beside target (where a folder's
+// readers know to skip it); a leftover under that name is replaced.
+void write_file_atomic_via(const std::filesystem::path& target, const std::filesystem::path& tmp,
+                           std::string_view data);
+
 // strerror text of errno, as the OS words it.
 std::string os_error_text(int err);
 

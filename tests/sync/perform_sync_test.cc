@@ -6,6 +6,7 @@
 
 #include <atomic>
 #include <fstream>
+#include <functional>
 #include <thread>
 
 #include "backup/container.h"
@@ -97,6 +98,48 @@ TEST_F(PerformSyncTest, FirstPassInAnEmptyFolderWritesTheOwnFileAndSyncLast) {
   size_t files = 0;
   for (const auto& e : fs::directory_iterator(folder.path())) files += e.is_regular_file();
   EXPECT_EQ(files, 1u);
+}
+
+// The own file is written through "<own name>.tmp": a leftover there from an
+// interrupted pass is replaced, never written through, and leaves nothing
+// behind.
+TEST_F(PerformSyncTest, TheOwnFileIsWrittenThroughItsFixedTemporaryName) {
+  struct Case {
+    const char* name;
+    std::function<void(const fs::path& tmp, const fs::path& victim)> plant;
+    std::optional<std::string> failure;
+  } cases[] = {
+      {"nothing left over", [](const fs::path&, const fs::path&) {}, std::nullopt},
+      {"a partial leftover", [](const fs::path& tmp, const fs::path&) { put(tmp, "BCB1 partial"); },
+       std::nullopt},
+      {"a link planted under the name",
+       [](const fs::path& tmp, const fs::path& victim) { fs::create_symlink(victim, tmp); }, std::nullopt},
+      {"a directory under the name",
+       [](const fs::path& tmp, const fs::path&) { fs::create_directory(tmp); },
+       "Is a directory (os error 21)"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempDir outside;
+    const fs::path victim = outside.path() / "victim";
+    put(victim, "keep me");
+    fs::remove_all(folder.path());
+    fs::create_directory(folder.path());
+    const fs::path tmp = folder.path() / (device() + ".bcsync.tmp");
+    c.plant(tmp, victim);
+    if (c.failure) {
+      EXPECT_EQ(fail_text(kPass), *c.failure);
+      EXPECT_FALSE(fs::exists(own()));
+      continue;
+    }
+    EXPECT_EQ(perform_sync(t.app, kPass), 0u);
+    EXPECT_NO_THROW(backup::decrypt(read_regular_file(own(), 1 << 20).data, kPass));
+    EXPECT_FALSE(fs::exists(fs::symlink_status(tmp)));
+    EXPECT_EQ(read_regular_file(victim, 100).data, "keep me");
+    size_t entries = 0;
+    for (const auto& e : fs::directory_iterator(folder.path())) entries += e.path() != own();
+    EXPECT_EQ(entries, 0u) << "nothing but the own file";
+  }
 }
 
 TEST_F(PerformSyncTest, WrongPassphraseForTheOwnFileTouchesNothing) {

@@ -2,7 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <pthread.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <condition_variable>
+#include <system_error>
 #include <fstream>
 
 #include "backup/container.h"
@@ -139,6 +145,51 @@ TEST_F(SyncLoopTest, StopEndsTheFirstSleepAtOnce) {
   loop.stop();
   EXPECT_LT(std::chrono::steady_clock::now() - begin, std::chrono::seconds(2));
   EXPECT_EQ(events.count(), 0u);
+}
+
+// Start-up frames the failure as "failed to spawn thread: <reason>", so the
+// loop gives only the reason. A child process whose address space has no
+// room for another thread stack provokes it.
+TEST_F(SyncLoopTest, AThreadThatCannotStartGivesTheSystemReasonOnly) {
+  int out[2];
+  ASSERT_EQ(::pipe(out), 0);
+  pid_t pid = ::fork();
+  ASSERT_GE(pid, 0);
+  if (pid == 0) {
+    ::close(out[0]);
+    std::string text = "(started)";
+    SyncLoop loop(t.app, SyncLoop::Timing{});
+    long pages = 0;
+    if (std::FILE* f = std::fopen("/proc/self/statm", "r")) {
+      if (std::fscanf(f, "%ld", &pages) != 1) pages = 0;
+      std::fclose(f);
+    }
+    rlimit lim{};
+    ::getrlimit(RLIMIT_AS, &lim);
+    lim.rlim_cur = static_cast<rlim_t>(pages) * static_cast<rlim_t>(::sysconf(_SC_PAGESIZE)) + (64 << 20);
+    ::setrlimit(RLIMIT_AS, &lim);
+    // Larger than any cached stack of an earlier thread, so a new one must be
+    // mapped.
+    pthread_attr_t attr;
+    ::pthread_attr_init(&attr);
+    ::pthread_attr_setstacksize(&attr, size_t{1} << 30);
+    ::pthread_setattr_default_np(&attr);
+    try {
+      loop.start();
+    } catch (const Error& e) {
+      text = e.what();
+    }
+    ssize_t n = ::write(out[1], text.data(), text.size());
+    ::_exit(n < 0 ? 1 : 0);
+  }
+  ::close(out[1]);
+  std::string got;
+  char buf[256];
+  for (ssize_t n; (n = ::read(out[0], buf, sizeof buf)) > 0;) got.append(buf, static_cast<size_t>(n));
+  ::close(out[0]);
+  int status = 0;
+  ::waitpid(pid, &status, 0);
+  EXPECT_EQ(got, std::system_error(std::make_error_code(std::errc::resource_unavailable_try_again)).what());
 }
 
 TEST_F(SyncLoopTest, LoopPassesAndManualSyncsRunSideBySideWithoutDeadlock) {

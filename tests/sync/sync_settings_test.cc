@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "dispatch/command_table.h"
 #include "support/fake_keychain.h"
 #include "support/test_app.h"
 #include "sync/passphrase_item.h"
@@ -156,6 +157,31 @@ TEST_F(SyncSettingsTest, SyncNowLeavesAutoAndTheItemAlone) {
   EXPECT_EQ(stored(), "stored words");
   EXPECT_TRUE(i["last"].is_string());
   EXPECT_EQ(kc.lookups, 1) << "only get_sync_info read the item";
+}
+
+// The rows as the interface calls them: sync_now takes only the application
+// handle, so its passphrase test answers before anything of Db is asked for.
+TEST(SyncCommandRows, HandlesAndArguments) {
+  using H = SharedHandle;
+  struct Row {
+    const char* name;
+    std::vector<SharedHandle> handles;
+    std::vector<std::pair<std::string, ArgType>> args;
+  } rows[] = {
+      {"get_sync_info", {H::Db}, {}},
+      {"set_sync_folder", {H::Db}, {{"folder", ArgType::Text}}},
+      {"set_auto_sync", {H::Db}, {{"enabled", ArgType::Bool}, {"passphrase", ArgType::Text}}},
+      {"sync_now", {}, {{"passphrase", ArgType::Text}}},
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.name);
+    const Command* c = command_table().find(r.name);
+    ASSERT_NE(c, nullptr);
+    EXPECT_EQ(c->handles, r.handles);
+    std::vector<std::pair<std::string, ArgType>> args;
+    for (const ArgSpec& a : c->args) args.emplace_back(a.key, a.type);
+    EXPECT_EQ(args, r.args);
+  }
 }
 
 }  // namespace
