@@ -25,6 +25,8 @@
 #include "backup/backup_commands.h"
 #include "backup/container.h"
 #include "backup/gather.h"
+#include "backup/restore.h"
+#include "bench_support.h"
 #include "db/schema.h"
 #include "util/file_io.h"
 
@@ -99,11 +101,8 @@ constexpr int kProjects = 40;
 constexpr int kRules = 120;
 const char* kPass = "benchmark passphrase";
 
-struct World {
+struct World : bench::BenchApp {
   fs::path dir;
-  AppState app;
-  RandomIds ids;
-  SystemClock clock;
   fs::path backup;
   backup::BackupData rows;  // the same rows, for the bare insert
 };
@@ -183,16 +182,13 @@ std::string slurp(const fs::path& p) {
 World& world() {
   if (g_world) return *g_world;
   auto* w = new World;
-  char templ[] = "/tmp/bc-backup-bench-XXXXXX";
-  w->dir = mkdtemp(templ);
+  w->dir = bench::make_temp_dir("bc-backup-bench");
   w->app.paths.data_dir = w->dir / "data";
   fs::create_directories(w->app.paths.data_dir);
-  w->app.ids = &w->ids;
-  w->app.clock = &w->clock;
   sqlite::Conn c = sqlite::Conn::open((w->app.paths.data_dir / "brindlecove.db").string());
   db::init(c);
   fill(c);
-  w->app.db = std::make_shared<Db>(std::move(c));
+  w->attach(std::move(c));
   w->app.auto_tracking = std::make_shared<std::atomic<bool>>(false);
   w->app.domain_detail = std::make_shared<std::atomic<bool>>(false);
   w->backup = w->dir / "bench.bcbackup";
@@ -277,53 +273,11 @@ void BM_BareInsert(benchmark::State& state) {
     fs::remove(w.dir / "bare.db-shm");
     sqlite::Conn c = sqlite::Conn::open(file.string());
     db::init(c);
+    c.exec("DELETE FROM meta");  // db::init's device_id: the backup brings its own
     auto t0 = std::chrono::steady_clock::now();
     {
       sqlite::Tx tx(c, true);
-      sqlite::Stmt p(c,
-                     "INSERT INTO projects (id, name, client, color, hourly_rate, budget_hours, "
-                     "budget_period, archived, created_at) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, "
-                     "?8, ?9)");
-      for (const Project& r : d.projects) {
-        p.bind(1, r.id).bind(2, r.name).bind(3, r.client).bind(4, r.color).bind(5, r.hourly_rate);
-        p.bind(6, r.budget_hours).bind(7, r.budget_period).bind(8, r.archived).bind(9, r.created_at);
-        p.run();
-        p.reset();
-      }
-      sqlite::Stmt e(c,
-                     "INSERT INTO time_entries (id, project_id, description, start, end, "
-                     "billable, tags, created_at) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8)");
-      for (const TimeEntry& r : d.entries) {
-        e.bind(1, r.id).bind(2, r.project_id).bind(3, r.description).bind(4, r.start);
-        e.bind(5, r.end).bind(6, r.billable).bind(7, r.tags).bind(8, r.created_at);
-        e.run();
-        e.reset();
-      }
-      sqlite::Stmt a(c,
-                     "INSERT INTO activity_segments (id, app, detail, start, end, created_at) "
-                     "VALUES (?1, ?2, ?3, ?4, ?5, ?6)");
-      for (const ActivitySegment& r : d.activity) {
-        a.bind(1, r.id).bind(2, r.app).bind(3, r.detail).bind(4, r.start).bind(5, r.end);
-        a.bind(6, r.created_at);
-        a.run();
-        a.reset();
-      }
-      sqlite::Stmt ru(c,
-                      "INSERT INTO assignment_rules (id, match_type, pattern, project_id, "
-                      "created_at) VALUES (?1, ?2, ?3, ?4, ?5)");
-      for (const AssignmentRule& r : d.rules) {
-        ru.bind(1, r.id).bind(2, r.match_type).bind(3, r.pattern).bind(4, r.project_id);
-        ru.bind(5, r.created_at);
-        ru.run();
-        ru.reset();
-      }
-      sqlite::Stmt m(c, "INSERT INTO meta (key, value) VALUES (?1, ?2)");
-      for (const auto& r : d.meta) {
-        if (r.first == "device_id") continue;  // db::init made one
-        m.bind(1, r.first).bind(2, r.second);
-        m.run();
-        m.reset();
-      }
+      backup::insert_rows(c, d);
       tx.commit();
     }
     double s = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "app/app_state.h"
+#include "bench_support.h"
 #include "db/schema.h"
 #include "import/csv_import.h"
 #include "import/ics_import.h"
@@ -25,11 +26,7 @@ constexpr int kCsvRows = 100'000;
 constexpr int kIcsEvents = 20'000;
 
 std::filesystem::path work_dir() {
-  static const std::filesystem::path dir = [] {
-    std::string t = (std::filesystem::temp_directory_path() / "bc-import-bench-XXXXXX").string();
-    if (!mkdtemp(t.data())) std::abort();
-    return std::filesystem::path(t);
-  }();
+  static const std::filesystem::path dir = bc::bench::make_temp_dir("bc-import-bench");
   return dir;
 }
 
@@ -98,18 +95,13 @@ const std::string& ics_file() {
 }
 
 // A fresh database file of the real layout, as the application opens it.
-struct Store {
-  bc::SystemClock clock;
-  bc::RandomIds ids;
-  bc::AppState app;
+struct Store : bc::bench::BenchApp {
   explicit Store(int n) {
     auto p = work_dir() / ("db" + std::to_string(n) + ".db");
     for (const char* ext : {"", "-wal", "-shm"}) std::filesystem::remove(p.string() + ext);
     bc::sqlite::Conn c = bc::sqlite::Conn::open(p.string());
     bc::db::init(c);
-    app.clock = &clock;
-    app.ids = &ids;
-    app.db = std::make_shared<bc::Db>(std::move(c));
+    attach(std::move(c));
   }
 };
 

@@ -13,6 +13,7 @@
 
 #include "activity/sampler_core.h"
 #include "activity/segment_writer.h"
+#include "bench_support.h"
 #include "db/schema.h"
 #include "platform/x11_front_app.h"
 #include "platform/x11_idle.h"
@@ -63,8 +64,7 @@ class NoChild final : public activity::ChildRunner {
 // One database of kSegments rows for the whole run, removed at exit.
 struct BigDb {
   BigDb() {
-    char tmpl[] = "/tmp/bc-sampler-bench-XXXXXX";
-    dir = mkdtemp(tmpl);
+    dir = bench::make_temp_dir("bc-sampler-bench").string();
     path = dir + "/brindlecove.db";
     sqlite::Conn c = sqlite::Conn::open(path);
     db::init(c);

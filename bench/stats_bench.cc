@@ -6,13 +6,13 @@
 #include <stdlib.h>
 #include <time.h>
 
-#include <charconv>
 #include <cstdio>
 #include <map>
 #include <random>
 #include <string>
 
 #include "app/clock.h"
+#include "bench_support.h"
 #include "commands/stats.h"
 #include "db/schema.h"
 #include "db/sqlite.h"
@@ -32,10 +32,7 @@ class FixedNow final : public Clock {
   TimePoint now() const override { return parse_rfc3339("2025-01-01T00:00:00.000Z"); }
 };
 
-std::string number(int64_t v) {
-  char buf[24];
-  return std::string(buf, std::to_chars(buf, buf + sizeof buf, v).ptr);
-}
+using bench::num;
 
 sqlite::Conn& conn() {
   static sqlite::Conn c = [] {
@@ -57,7 +54,7 @@ sqlite::Conn& conn() {
     int64_t t = unix_seconds(parse_rfc3339("2015-01-01T00:00:00Z"));
     sqlite::Tx tx(db);
     for (int p = 0; p < 20; ++p)
-      db.exec("INSERT OR IGNORE INTO projects (id, name, created_at) VALUES ('p" + number(p) +
+      db.exec("INSERT OR IGNORE INTO projects (id, name, created_at) VALUES ('p" + num(p) +
               "', 'Project', '2015-01-01T00:00:00.000Z')");
     sqlite::Stmt ins(db,
                      "INSERT INTO time_entries (id, project_id, description, start, end,"
@@ -66,8 +63,8 @@ sqlite::Conn& conn() {
       int64_t len = minutes(rng) * 60 / 4 + 7;
       std::string start = format_ts(from_unix_millis(t * 1000 + 250));
       std::string end = format_ts(from_unix_millis((t + len) * 1000));
-      ins.bind(1, "e" + number(i))
-          .bind(2, "p" + number(project(rng)))
+      ins.bind(1, "e" + num(i))
+          .bind(2, "p" + num(project(rng)))
           .bind(3, start)
           .bind(4, end);
       ins.run();
@@ -126,19 +123,6 @@ BENCHMARK(BM_DailyTotalsYear)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ScanProjects)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ProjectTotals)->Unit(benchmark::kMillisecond);
 
-// Keeps each run's time per iteration so the ratios can follow the table.
-class RatioReporter : public benchmark::ConsoleReporter {
- public:
-  std::map<std::string, double> ms;
-  void ReportRuns(const std::vector<Run>& runs) override {
-    // With --benchmark_repetitions the median stands for the benchmark.
-    for (const Run& r : runs)
-      if (r.aggregate_name.empty() || r.aggregate_name == "median")
-        ms[r.run_name.function_name] = r.GetAdjustedRealTime();
-    ConsoleReporter::ReportRuns(runs);
-  }
-};
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -147,8 +131,10 @@ int main(int argc, char** argv) {
   tzset();
   benchmark::Initialize(&argc, argv);
   conn();
-  RatioReporter rep;
+  bench::RatioReporter rep;
   benchmark::RunSpecifiedBenchmarks(&rep);
+  std::map<std::string, double> ms;
+  for (const auto& [name, ns] : rep.ns) ms[name] = ns / 1e6;
   const std::pair<const char*, const char*> pairs[] = {
       {"BM_AllTimeStats", "BM_ScanAll"},
       {"BM_DailyTotalsYear", "BM_ScanYear"},
@@ -156,10 +142,10 @@ int main(int argc, char** argv) {
   };
   std::printf("\nratio to the bare scan of the same rows (goal: at most 3.00)\n");
   for (auto [cmd, scan] : pairs) {
-    if (!rep.ms.count(cmd) || !rep.ms.count(scan)) continue;
-    double r = rep.ms[cmd] / rep.ms[scan];
-    std::printf("  %-20s %s ms / %s ms = %sx %s\n", cmd, format_fixed(rep.ms[cmd], 2).c_str(),
-                format_fixed(rep.ms[scan], 2).c_str(), format_fixed(r, 2).c_str(),
+    if (!ms.count(cmd) || !ms.count(scan)) continue;
+    double r = ms[cmd] / ms[scan];
+    std::printf("  %-20s %s ms / %s ms = %sx %s\n", cmd, format_fixed(ms[cmd], 2).c_str(),
+                format_fixed(ms[scan], 2).c_str(), format_fixed(r, 2).c_str(),
                 r <= 3.0 ? "ok" : "OVER");
   }
   benchmark::Shutdown();

@@ -11,6 +11,7 @@
 
 #include "app/app_state.h"
 #include "backup/container.h"
+#include "bench_support.h"
 #include "db/schema.h"
 #include "sync/perform_sync.h"
 #include "sync/sync_payload.h"
@@ -65,9 +66,7 @@ struct Fixture {
   bc::sync::SyncPayload payload;
 
   Fixture() {
-    std::string templ = (fs::temp_directory_path() / "bc-sync-bench-XXXXXX").string();
-    if (!mkdtemp(templ.data())) std::abort();
-    root = templ;
+    root = bc::bench::make_temp_dir("bc-sync-bench");
     folder = root / "folder";
     fs::create_directories(folder);
     payload = make_payload();
@@ -86,23 +85,16 @@ Fixture& fixture() {
 }
 
 // One installation over a fresh database file in its own directory.
-struct Installation {
-  bc::SystemClock clock;
-  bc::RandomIds ids;
-  bc::NullEvents events;
-  bc::AppState app;
+struct Installation : bc::bench::BenchApp {
   fs::path dir;
 
   explicit Installation(const fs::path& d) : dir(d) {
     fs::remove_all(dir);
     fs::create_directories(dir);
-    app.clock = &clock;
-    app.ids = &ids;
-    app.events = &events;
     bc::sqlite::Conn c = bc::sqlite::Conn::open((dir / "brindlecove.db").string());
     bc::db::init(c);
     bc::db::set_meta(c, "sync_folder", fixture().folder.string());
-    app.db = std::make_shared<bc::Db>(std::move(c));
+    attach(std::move(c));
   }
   ~Installation() {
     std::string own = *app.db->with([](bc::sqlite::Conn& c) { return bc::db::get_meta(c, "device_id"); });

@@ -1,7 +1,8 @@
 // Tracking commands against the bare SQLite work that reads or writes the
 // same rows, side by side in one run, on a database of 200,000 entries over
 // ten years (one of them running, the newest). Goals: list_entries for one
-// month and get_running_entry at most 2x their bare query; create_entries
+// month (called directly, and through the dispatcher up to its JSON text) and
+// get_running_entry at most 2x their bare query; create_entries
 // with 10,000 items at most 2x the same inserts done bare in one transaction.
 // The figures and ratios are printed after the benchmark table.
 //
@@ -9,17 +10,14 @@
 // row (or bind every column of every insert), finalize — with values ready
 // made, no record building, no parsing and no checks.
 #include <benchmark/benchmark.h>
-#include <stdlib.h>
 
-#include <charconv>
 #include <cstdio>
 #include <filesystem>
-#include <map>
-#include <set>
 #include <string>
 #include <vector>
 
 #include "app/command.h"
+#include "bench_support.h"
 #include "commands/entries.h"
 #include "commands/timer.h"
 #include "db/schema.h"
@@ -44,28 +42,18 @@ constexpr const char* kInsertSql =
     "INSERT INTO time_entries (id, project_id, description, start, end, billable, tags, "
     "created_at) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8)";
 
-std::string num(int n) {
-  char b[16];
-  return std::string(b, std::to_chars(b, b + sizeof b, n).ptr);
-}
+using bench::num;
 
-struct World {
+struct World : bench::BenchApp {
   std::filesystem::path dir;
-  SystemClock clock;
-  RandomIds ids;
-  AppState app;
   std::vector<NewEntry> batch;  // what create_entries receives
 
   World() {
-    std::string templ = (std::filesystem::temp_directory_path() / "bc-bench-XXXXXX").string();
-    if (!mkdtemp(templ.data())) std::abort();
-    dir = templ;
+    dir = bench::make_temp_dir("bc-bench");
     sqlite::Conn c = sqlite::Conn::open((dir / "brindlecove.db").string());
     db::init(c);
     fill(c);
-    app.clock = &clock;
-    app.ids = &ids;
-    app.db = std::make_shared<Db>(std::move(c));
+    attach(std::move(c));
     for (int i = 0; i < kBatch; ++i) {
       TimePoint s = from_unix_millis(1'767'225'600'000LL + i * 600'000LL);  // from 2026-01-01
       batch.push_back({std::nullopt, " Imported entry ", format_ts(s),
@@ -165,7 +153,7 @@ void BM_ListMonth_Bare(benchmark::State& st) {
     db.with([](sqlite::Conn& c) { benchmark::DoNotOptimize(bare_query(c, kListSql, kMonthFrom, kMonthTo)); });
 }
 
-// For information: the same call through the dispatcher, JSON text included.
+// The same call through the dispatcher: the answer as the interface gets it.
 void BM_ListMonth_Dispatch(benchmark::State& st) {
   JsonArgs args = {{"from", kMonthFrom}, {"to", kMonthTo}};
   for (auto _ : st) {
@@ -245,36 +233,12 @@ BENCHMARK(BM_Running_Bare)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_CreateEntries10k_Command)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_CreateEntries10k_Bare)->Unit(benchmark::kMillisecond);
 
-// Keeps each benchmark's time per iteration (the median when repeated), to
-// print the ratios at the end.
-class RatioReporter : public benchmark::ConsoleReporter {
- public:
-  std::map<std::string, double> ns;
-  void ReportRuns(const std::vector<Run>& runs) override {
-    for (const Run& r : runs) {
-      if (r.error_occurred) continue;
-      const std::string& name = r.run_name.function_name;
-      bool median = r.run_type == Run::RT_Aggregate && r.aggregate_name == "median";
-      if (!median && r.run_type != Run::RT_Iteration) continue;
-      if (!median && medians_.count(name)) continue;
-      if (median) medians_.insert(name);
-      ns[name] = r.GetAdjustedRealTime() * (r.time_unit == benchmark::kMillisecond   ? 1e6
-                                            : r.time_unit == benchmark::kMicrosecond ? 1e3
-                                                                                     : 1.0);
-    }
-    ConsoleReporter::ReportRuns(runs);
-  }
-
- private:
-  std::set<std::string> medians_;
-};
-
 }  // namespace
 
 int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
   world();  // build the database before anything is timed
-  RatioReporter rep;
+  bench::RatioReporter rep;
   benchmark::RunSpecifiedBenchmarks(&rep);
 
   struct Pair {
@@ -286,7 +250,7 @@ int main(int argc, char** argv) {
       {"list_entries, one month", "BM_ListMonth_Command", "BM_ListMonth_Bare"},
       {"get_running_entry", "BM_Running_Command", "BM_Running_Bare"},
       {"create_entries, 10,000 items", "BM_CreateEntries10k_Command", "BM_CreateEntries10k_Bare"},
-      {"list_entries via dispatcher with JSON (information)", "BM_ListMonth_Dispatch",
+      {"list_entries, one month, via dispatcher as JSON", "BM_ListMonth_Dispatch",
        "BM_ListMonth_Bare"},
   };
   std::printf("\n%-52s %14s %14s %7s %s\n", "ratio to the bare SQLite work", "command us",

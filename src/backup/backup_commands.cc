@@ -10,17 +10,10 @@
 #include "db/schema.h"
 #include "util/error.h"
 #include "util/file_io.h"
+#include "util/text.h"
 
 namespace bc::backup {
 namespace {
-
-// The bridge hands over valid UTF-8: every byte that does not continue a
-// sequence starts one scalar value.
-size_t scalar_count(std::string_view s) {
-  size_t n = 0;
-  for (unsigned char c : s) n += (c & 0xC0) != 0x80;
-  return n;
-}
 
 // No backup can be larger than the biggest container (2^36 bytes of
 // plaintext); a larger file only has to be recognised as not opening.

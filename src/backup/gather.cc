@@ -2,26 +2,10 @@
 
 #include <sqlite3.h>
 
-#include "util/error.h"
+#include "db/column_type.h"
 
 namespace bc::backup {
 namespace {
-
-const char* type_name(int t) {
-  switch (t) {
-    case SQLITE_INTEGER: return "Integer";
-    case SQLITE_FLOAT: return "Real";
-    case SQLITE_TEXT: return "Text";
-    case SQLITE_BLOB: return "Blob";
-    default: return "Null";
-  }
-}
-
-[[noreturn]] void bad_column(const sqlite::Stmt& s, int col) {
-  const char* name = sqlite3_column_name(s.raw(), col);
-  throw Error(std::string("Invalid column type ") + type_name(s.type(col)) + " at index: " +
-              std::to_string(col) + ", name: " + (name ? name : "?"));
-}
 
 // Assigning into the same record row after row reuses its strings' storage.
 void text_at(const sqlite::Stmt& s, int col, std::string& out) {
@@ -30,7 +14,7 @@ void text_at(const sqlite::Stmt& s, int col, std::string& out) {
 }
 
 void req_text(const sqlite::Stmt& s, int col, std::string& out) {
-  if (s.type(col) != SQLITE_TEXT) bad_column(s, col);
+  if (s.type(col) != SQLITE_TEXT) sqlite::throw_column_type(s, col);
   text_at(s, col, out);
 }
 
@@ -40,19 +24,19 @@ void opt_text(const sqlite::Stmt& s, int col, OptText& out) {
     out.reset();
     return;
   }
-  if (t != SQLITE_TEXT) bad_column(s, col);
+  if (t != SQLITE_TEXT) sqlite::throw_column_type(s, col);
   text_at(s, col, out ? *out : out.emplace());
 }
 
 OptNum opt_num(const sqlite::Stmt& s, int col) {
   int t = s.type(col);
   if (t == SQLITE_NULL) return std::nullopt;
-  if (t != SQLITE_FLOAT && t != SQLITE_INTEGER) bad_column(s, col);
+  if (t != SQLITE_FLOAT && t != SQLITE_INTEGER) sqlite::throw_column_type(s, col);
   return sqlite3_column_double(s.raw(), col);
 }
 
 bool flag(const sqlite::Stmt& s, int col) {
-  if (s.type(col) != SQLITE_INTEGER) bad_column(s, col);
+  if (s.type(col) != SQLITE_INTEGER) sqlite::throw_column_type(s, col);
   return sqlite3_column_int64(s.raw(), col) != 0;
 }
 

@@ -4,15 +4,7 @@
 
 namespace bc::backup {
 
-void replace_data(sqlite::Conn& c, const BackupData& data) {
-  // Immediate: the sampler commits on its own connection, and a deferred
-  // transaction that has read could not take the write lock afterwards.
-  sqlite::Tx tx(c, true);
-  for (const char* table :
-       {"assignment_rules", "activity_segments", "time_entries", "meta", "projects"}) {
-    c.exec(std::string("DELETE FROM ") + table);
-  }
-
+void insert_rows(sqlite::Conn& c, const BackupData& data) {
   sqlite::Stmt project(c,
                        "INSERT INTO projects (id, name, client, color, hourly_rate, budget_hours, "
                        "budget_period, archived, created_at) "
@@ -62,6 +54,18 @@ void replace_data(sqlite::Conn& c, const BackupData& data) {
     meta.run();
     meta.reset();
   }
+}
+
+void replace_data(sqlite::Conn& c, const BackupData& data) {
+  // Immediate: the sampler commits on its own connection, and a deferred
+  // transaction that has read could not take the write lock afterwards.
+  sqlite::Tx tx(c, true);
+  for (const char* table :
+       {"assignment_rules", "activity_segments", "time_entries", "meta", "projects"}) {
+    c.exec(std::string("DELETE FROM ") + table);
+  }
+
+  insert_rows(c, data);
 
   // Only the tables' own ids are left, so this keeps the tombstones of rows
   // the backup does not bring back.

@@ -18,4 +18,9 @@ namespace bc::backup {
 // file in the sync folder.
 void replace_data(sqlite::Conn& c, const BackupData& data);
 
+// The inserting half of replace_data, in the caller's transaction, into
+// tables that hold none of the backup's keys (the restore benchmark's floor
+// runs it on a fresh database). Same device_id rule and errors as above.
+void insert_rows(sqlite::Conn& c, const BackupData& data);
+
 }  // namespace bc::backup

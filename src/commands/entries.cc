@@ -2,9 +2,9 @@
 
 #include "commands/entry_row.h"
 #include "commands/tags.h"
-#include "commands/unicode_text.h"
 #include "time/timestamp.h"
 #include "util/error.h"
+#include "util/text.h"
 
 namespace bc::commands {
 

@@ -1,13 +1,13 @@
 #include "commands/invoices.h"
 
 #include <algorithm>
-#include <charconv>
 #include <chrono>
 #include <cmath>
 #include <map>
 
 #include "commands/columns.h"
 #include "commands/invoice_document.h"
+#include "db/column_type.h"
 #include "models/record_json.h"
 #include "time/timestamp.h"
 #include "util/error.h"
@@ -76,12 +76,7 @@ OptText opt_text(sqlite::Stmt& st, std::string_view name) {
 double need_real(sqlite::Stmt& st, std::string_view name) {
   int i = column_index(st, name);
   OptNum v = col_opt_real(st, i);
-  if (!v) {
-    char buf[16];
-    char* end = std::to_chars(buf, buf + sizeof buf, i).ptr;
-    throw Error("Invalid column type Null at index: " + std::string(buf, end) + ", name: " +
-                std::string(name));
-  }
+  if (!v) sqlite::throw_column_type(st, i);
   return *v;
 }
 

@@ -3,9 +3,9 @@
 #include <cmath>
 
 #include "commands/columns.h"
-#include "commands/unicode_text.h"
 #include "time/timestamp.h"
 #include "util/error.h"
+#include "util/text.h"
 
 namespace bc::commands {
 
@@ -39,6 +39,22 @@ Budget norm_budget(const OptNum& hours, const OptText& period) {
   return {rounded, std::string(period == "total" ? "total" : "month")};
 }
 
+namespace {
+
+// Binds ?2..?8, the columns both create and update write, from the input.
+sqlite::Stmt& bind_fields(sqlite::Stmt& s, const ProjectInput& in) {
+  const Budget b = norm_budget(in.budget_hours, in.budget_period);
+  return s.bind(2, trim_white_space(in.name))
+      .bind(3, in.client)
+      .bind(4, in.color)
+      .bind(5, in.hourly_rate)
+      .bind(6, b.hours)
+      .bind(7, b.period)
+      .bind(8, in.archived.value_or(false));
+}
+
+}  // namespace
+
 std::vector<Project> list_projects(Db& db, bool include_archived) {
   return db.with([&](sqlite::Conn& c) {
     sqlite::Stmt s(c, std::string(kProjectColumns) + " FROM projects " +
@@ -54,39 +70,22 @@ Project create_project(Db& db, const Clock& clock, IdSource& ids, const ProjectI
   return db.with([&](sqlite::Conn& c) {
     const std::string id = ids.new_id();
     const std::string now = now_ts(clock);
-    const Budget b = norm_budget(in.budget_hours, in.budget_period);
-    sqlite::Stmt(c,
-                 "INSERT INTO projects (id, name, client, color, hourly_rate, budget_hours, "
-                 "budget_period, archived, created_at) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9)")
-        .bind(1, id)
-        .bind(2, trim_white_space(in.name))
-        .bind(3, in.client)
-        .bind(4, in.color)
-        .bind(5, in.hourly_rate)
-        .bind(6, b.hours)
-        .bind(7, b.period)
-        .bind(8, in.archived.value_or(false))
-        .bind(9, now)
-        .run();
+    sqlite::Stmt s(c,
+                   "INSERT INTO projects (id, name, client, color, hourly_rate, budget_hours, "
+                   "budget_period, archived, created_at) "
+                   "VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9)");
+    bind_fields(s, in).bind(1, id).bind(9, now).run();
     return fetch_project(c, id);
   });
 }
 
 Project update_project(Db& db, const std::string& id, const ProjectInput& in) {
   return db.with([&](sqlite::Conn& c) {
-    const Budget b = norm_budget(in.budget_hours, in.budget_period);
-    sqlite::Stmt(c,
-                 "UPDATE projects SET name = ?2, client = ?3, color = ?4, hourly_rate = ?5, "
-                 "budget_hours = ?6, budget_period = ?7, archived = ?8 WHERE id = ?1")
-        .bind(1, id)
-        .bind(2, trim_white_space(in.name))
-        .bind(3, in.client)
-        .bind(4, in.color)
-        .bind(5, in.hourly_rate)
-        .bind(6, b.hours)
-        .bind(7, b.period)
-        .bind(8, in.archived.value_or(false))
-        .run();
+    sqlite::Stmt s(c,
+                   "UPDATE projects SET name = ?2, client = ?3, color = ?4, hourly_rate = ?5, "
+                   "budget_hours = ?6, budget_period = ?7, archived = ?8 "
+                   "WHERE id = ?1");
+    bind_fields(s, in).bind(1, id).run();
     return fetch_project(c, id);
   });
 }

@@ -1,9 +1,9 @@
 #include "commands/rules.h"
 
 #include "commands/columns.h"
-#include "commands/unicode_text.h"
 #include "time/timestamp.h"
 #include "util/error.h"
+#include "util/text.h"
 
 namespace bc::commands {
 
@@ -29,7 +29,7 @@ std::vector<AssignmentRule> list_rules(Db& db) {
 AssignmentRule create_rule(Db& db, const Clock& clock, IdSource& ids, const std::string& match_type,
                            const std::string& pattern, const std::string& project_id) {
   if (match_type != "app" && match_type != "domain") throw Error(kBadMatchType);
-  const std::string trimmed = trim_white_space(pattern);
+  const std::string trimmed(trim_white_space(pattern));
   if (trimmed.empty()) throw Error(kPatternRequired);
 
   return db.with([&](sqlite::Conn& c) {

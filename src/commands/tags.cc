@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "commands/unicode_text.h"
+#include "util/text.h"
 
 namespace bc::commands {
 
@@ -16,9 +17,10 @@ std::string norm_tags(std::string_view raw) {
     std::string_view piece = raw.substr(pos, comma - pos);
     pos = comma + 1;
 
-    std::string tag = trim_white_space(piece);
+    std::string tag(trim_white_space(piece));
     size_t hashes = tag.find_first_not_of('#');
-    tag = trim_white_space(std::string_view(tag).substr(hashes == std::string::npos ? tag.size() : hashes));
+    std::string_view rest = std::string_view(tag).substr(hashes == std::string::npos ? tag.size() : hashes);
+    tag = std::string(trim_white_space(rest));
     if (tag.empty() || scalar_count(tag) > kMaxTagChars) continue;
 
     std::string lower = to_lower(tag);

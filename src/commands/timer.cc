@@ -1,8 +1,8 @@
 #include "commands/timer.h"
 
 #include "commands/entry_row.h"
-#include "commands/unicode_text.h"
 #include "time/timestamp.h"
+#include "util/text.h"
 
 namespace bc::commands {
 

@@ -6,6 +6,8 @@
 #include <charconv>
 #include <utility>
 
+#include "util/decimal.h"
+
 namespace bc::local {
 namespace {
 
@@ -88,14 +90,6 @@ int64_t first_at_or_after(int64_t w) {
   if (lo < hi && wall_of(lo) < w && wall_of(hi) >= w) return first_reaching(lo, hi, w);
   return first_reaching(w - kMaxOffset, w + kMaxOffset, w);
 }
-
-void put(std::string& out, int64_t v, int width) {
-  std::array<char, 24> buf{};
-  auto r = std::to_chars(buf.data(), buf.data() + buf.size(), v);
-  for (int i = static_cast<int>(r.ptr - buf.data()); i < width; ++i) out.push_back('0');
-  out.append(buf.data(), r.ptr);
-}
-
 }  // namespace
 
 int32_t offset_at(int64_t unix_sec) {
@@ -129,14 +123,14 @@ std::string format_date(const Date& d) {
   out.reserve(10);
   if (d.year < 0) {
     out.push_back('-');
-    put(out, -static_cast<int64_t>(d.year), 4);
+    append_padded(out, -static_cast<int64_t>(d.year), 4);
   } else {
-    put(out, d.year, 4);
+    append_padded(out, d.year, 4);
   }
   out.push_back('-');
-  put(out, d.month, 2);
+  append_padded(out, d.month, 2);
   out.push_back('-');
-  put(out, d.day, 2);
+  append_padded(out, d.day, 2);
   return out;
 }
 

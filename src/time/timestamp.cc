@@ -1,10 +1,9 @@
 #include "time/timestamp.h"
 
-#include <array>
-#include <charconv>
 #include <limits>
 
 #include "time/local_time.h"
+#include "util/decimal.h"
 #include "util/error.h"
 
 namespace bc {
@@ -117,15 +116,6 @@ int days_in_month(int y, int m) {
   bool leap = (y % 4 == 0 && y % 100 != 0) || y % 400 == 0;
   return (m == 2 && leap) ? 29 : kDays[m - 1];
 }
-
-void put(std::string& out, int64_t v, int width) {
-  std::array<char, 24> buf{};
-  auto r = std::to_chars(buf.data(), buf.data() + buf.size(), v);
-  int n = static_cast<int>(r.ptr - buf.data());
-  for (int i = n; i < width; ++i) out.push_back('0');
-  out.append(buf.data(), r.ptr);
-}
-
 }  // namespace
 
 Instant parse_instant(std::string_view text) {
@@ -173,27 +163,16 @@ std::string format_ts(const Instant& t) {
   local::Date d = local::civil_from_days(days);
   std::string out;
   out.reserve(24);
-  if (d.year < 0) {
-    out.push_back('-');
-    put(out, -static_cast<int64_t>(d.year), 4);
-  } else if (d.year > 9999) {
-    out.push_back('+');
-    put(out, d.year, 4);
-  } else {
-    put(out, d.year, 4);
-  }
-  out.push_back('-');
-  put(out, d.month, 2);
-  out.push_back('-');
-  put(out, d.day, 2);
+  if (d.year > 9999) out.push_back('+');
+  out += local::format_date(d);
   out.push_back('T');
-  put(out, sod / 3600, 2);
+  append_padded(out, sod / 3600, 2);
   out.push_back(':');
-  put(out, sod / 60 % 60, 2);
+  append_padded(out, sod / 60 % 60, 2);
   out.push_back(':');
-  put(out, sod % 60, 2);
+  append_padded(out, sod % 60, 2);
   out.push_back('.');
-  put(out, t.nsec / 1000000, 3);
+  append_padded(out, t.nsec / 1000000, 3);
   out.push_back('Z');
   return out;
 }

@@ -1,31 +1,19 @@
 #include "tray/title.h"
 
-#include <charconv>
-
 #include "commands/timer.h"
 #include "time/timestamp.h"
+#include "util/decimal.h"
 
 namespace bc::tray {
-
-namespace {
-
-void append_number(std::string& out, int64_t v, int min_digits) {
-  char buf[24];
-  auto r = std::to_chars(buf, buf + sizeof buf, v);
-  for (int n = static_cast<int>(r.ptr - buf); n < min_digits; ++n) out += '0';
-  out.append(buf, r.ptr);
-}
-
-}  // namespace
 
 std::string elapsed_text(int64_t seconds) {
   if (seconds < 0) seconds = 0;
   std::string out;
-  append_number(out, seconds / 3600, 1);
+  append_padded(out, seconds / 3600, 1);
   out += ':';
-  append_number(out, seconds % 3600 / 60, 2);
+  append_padded(out, seconds % 3600 / 60, 2);
   out += ':';
-  append_number(out, seconds % 60, 2);
+  append_padded(out, seconds % 60, 2);
   return out;
 }
 

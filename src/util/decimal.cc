@@ -22,4 +22,11 @@ std::string format_fixed(double value, int decimals) {
   return out;
 }
 
+void append_padded(std::string& out, int64_t v, int min_digits) {
+  char buf[24];
+  auto r = std::to_chars(buf, buf + sizeof buf, v);
+  for (int n = static_cast<int>(r.ptr - buf); n < min_digits; ++n) out.push_back('0');
+  out.append(buf, r.ptr);
+}
+
 }  // namespace bc

@@ -1,6 +1,8 @@
-// Numbers printed with a fixed count of decimals (hours, amounts, rates):
-// "." as separator, no grouping, whatever the process locale.
+// Numbers printed with a fixed count of decimals (hours, amounts, rates) or
+// a fixed count of digits: "." as separator, no grouping, whatever the
+// process locale.
 #pragma once
+#include <cstdint>
 #include <string>
 
 namespace bc {
@@ -12,5 +14,9 @@ namespace bc {
 // Non-finite values print as "NaN", "inf" and "-inf". Negative decimals
 // count as 0.
 std::string format_fixed(double value, int decimals);
+
+// Appends the digits of v, led by zeros up to min_digits characters
+// (7 with 2 -> "07"); for the fields of dates, times and durations.
+void append_padded(std::string& out, int64_t v, int min_digits);
 
 }  // namespace bc

@@ -60,4 +60,14 @@ std::string_view trim_white_space(std::string_view s) {
   return s.substr(static_cast<size_t>(begin), static_cast<size_t>(end - begin));
 }
 
+size_t scalar_count(std::string_view s) {
+  size_t count = 0;
+  int32_t i = 0;
+  while (i < static_cast<int32_t>(s.size())) {
+    next_char(s, i);
+    ++count;
+  }
+  return count;
+}
+
 }  // namespace bc

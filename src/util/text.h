@@ -1,5 +1,7 @@
-// Text helpers over UTF-8: validity, lossy repair, Unicode white-space trim.
+// Text helpers over UTF-8: validity, lossy repair, Unicode white-space trim,
+// character count.
 #pragma once
+#include <cstddef>
 #include <string>
 #include <string_view>
 
@@ -13,5 +15,7 @@ std::string utf8_lossy(std::string_view s);
 // property (ASCII blanks, U+0085, U+00A0, U+2000..U+200A, U+3000, ...).
 // s must be UTF-8; an ill-formed byte counts as a non-blank character.
 std::string_view trim_white_space(std::string_view s);
+// Unicode scalar values in s; each ill-formed UTF-8 sequence counts as one.
+size_t scalar_count(std::string_view s);
 
 }  // namespace bc

@@ -5,7 +5,6 @@
 #include <filesystem>
 #include <functional>
 #include <fstream>
-#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -16,6 +15,7 @@
 #include "backup/container.h"
 #include "backup/gather.h"
 #include "db/sqlite.h"
+#include "support/file_text.h"
 #include "support/test_app.h"
 #include "time/timestamp.h"
 
@@ -27,12 +27,7 @@ using test::TestApp;
 
 const char* kPass = "correct horse";
 
-std::string slurp(const fs::path& p) {
-  std::ifstream f(p, std::ios::binary);
-  std::stringstream s;
-  s << f.rdbuf();
-  return s.str();
-}
+using test::slurp;
 
 void spit(const fs::path& p, std::string_view data) {
   std::ofstream f(p, std::ios::binary | std::ios::trunc);

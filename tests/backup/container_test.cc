@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "support/error_of.h"
 #include "util/error.h"
 
 namespace bc::backup {
@@ -41,14 +42,7 @@ std::array<uint8_t, 32> sodium_key(std::string_view pass, const uint8_t salt[16]
   return key;
 }
 
-std::string error_of(const std::function<void()>& f) {
-  try {
-    f();
-  } catch (const Error& e) {
-    return e.what();
-  }
-  return "(no error)";
-}
+using test::error_of;
 
 class ContainerTest : public ::testing::Test {
  protected:

@@ -2,6 +2,7 @@
 
 #include "commands/tags.h"
 #include "commands/unicode_text.h"
+#include "util/text.h"
 
 namespace bc::commands {
 namespace {

@@ -117,6 +117,16 @@ TEST_F(Fixture, OptionalArgumentsAbsentOrNullAlike) {
   EXPECT_EQ(call("update_entry", R"({"id":"e","billable":false})").body, "false");
 }
 
+// Text a writer already made is the answer byte for byte, not parsed again.
+TEST_F(Fixture, ReadyMadeTextIsAnsweredAsItIs) {
+  table.add({"list_entries", {}, {}, [](AppState&, const Args&) {
+               return Reply::text("[{\"a\":1} ]");
+             }});
+  Answer a = call("list_entries", "{}");
+  EXPECT_TRUE(a.ok);
+  EXPECT_EQ(a.body, "[{\"a\":1} ]");
+}
+
 TEST_F(Fixture, HandlerErrorsPassUnchanged) {
   Answer a = call("create_entry", "{}");
   EXPECT_FALSE(a.ok);

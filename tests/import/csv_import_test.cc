@@ -5,7 +5,7 @@
 #include <fstream>
 
 #include "support/test_app.h"
-#include "zone_guard.h"
+#include "support/zone_guard.h"
 
 namespace bc::import {
 namespace {

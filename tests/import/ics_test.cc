@@ -6,7 +6,7 @@
 #include "import/ics_import.h"
 #include "import/ics_reader.h"
 #include "support/test_app.h"
-#include "zone_guard.h"
+#include "support/zone_guard.h"
 
 namespace bc::import {
 namespace {

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "zone_guard.h"
+#include "support/zone_guard.h"
 
 namespace bc::import {
 namespace {

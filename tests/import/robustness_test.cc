@@ -7,7 +7,7 @@
 #include "import/calendar_preview.h"
 #include "import/csv_import.h"
 #include "import/ics_reader.h"
-#include "zone_guard.h"
+#include "support/zone_guard.h"
 
 namespace bc::import {
 namespace {

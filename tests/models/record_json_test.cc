@@ -8,18 +8,12 @@
 #include <limits>
 
 #include "models/record_schemas.h"
+#include "support/error_of.h"
 
 namespace bc {
 namespace {
 
-std::string error_of(const std::function<void()>& f) {
-  try {
-    f();
-  } catch (const RecordError& e) {
-    return e.what();
-  }
-  return "";
-}
+using test::error_of;
 
 std::string text_of(const Json& j) { return dump_compact(j); }
 
@@ -96,7 +90,7 @@ TEST(RecordWriter, NonFiniteAmountDoesNotReadBack) {
   std::vector<InvoiceLine> lines{{"Work", 2, 1e308, std::numeric_limits<double>::infinity()}};
   std::string text = text_of(Json(lines));
   EXPECT_EQ(text, R"([{"project":"Work","hours":2.0,"rate":1e+308,"amount":null}])");
-  EXPECT_EQ(error_of([&] { read_invoice_lines(text); }),
+  EXPECT_EQ(error_of<RecordError>([&] { read_invoice_lines(text); }),
             "invalid type: null, expected f64 at line 1 column 58");
 }
 
@@ -143,7 +137,7 @@ class BadArguments : public ::testing::TestWithParam<BadArgCase> {};
 TEST_P(BadArguments, FailWithTheReadersMessage) {
   const BadArgCase& c = GetParam();
   JsonArgs v = parse(c.json);
-  EXPECT_EQ(error_of([&] { c.read(v); }), c.message) << c.json;
+  EXPECT_EQ(error_of<RecordError>([&] { c.read(v); }), c.message) << c.json;
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -232,7 +226,7 @@ TEST(ArgumentReader, InvoiceInput) {
     } else {
       bad[c.key] = c.value;
     }
-    EXPECT_EQ(error_of([&] { read_invoice_input(bad); }), c.message) << c.key;
+    EXPECT_EQ(error_of<RecordError>([&] { read_invoice_input(bad); }), c.message) << c.key;
   }
 }
 

@@ -9,18 +9,12 @@
 
 #include "models/record_json.h"
 #include "models/record_schemas.h"
+#include "support/error_of.h"
 
 namespace bc {
 namespace {
 
-std::string error_of(const std::function<void()>& f) {
-  try {
-    f();
-  } catch (const RecordError& e) {
-    return e.what();
-  }
-  return "";
-}
+using test::error_of;
 
 const char* kEntry = R"({"id":"e","description":"d","start":"s","created_at":"c")";
 
@@ -105,7 +99,7 @@ class BadTexts : public ::testing::TestWithParam<BadText> {};
 
 TEST_P(BadTexts, FailWithMessageAndPosition) {
   const BadText& c = GetParam();
-  EXPECT_EQ(error_of([&] { c.read(c.text); }), c.message) << c.text;
+  EXPECT_EQ(error_of<RecordError>([&] { c.read(c.text); }), c.message) << c.text;
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -291,7 +285,7 @@ TEST(StrictDocument, KindFailures) {
       {R"({"rules":[{"id":"a","id":"a"}]})", "duplicate field `id` at line 1 column 24"},
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(error_of([&] { strict::read_document(c.text, doc_schema()); }), c.message) << c.text;
+    EXPECT_EQ(error_of<RecordError>([&] { strict::read_document(c.text, doc_schema()); }), c.message) << c.text;
   }
 }
 
@@ -301,11 +295,11 @@ TEST(StrictDocument, ParsedValuesUseTheSameKinds) {
   EXPECT_EQ(d.version, 2u);
   ASSERT_TRUE(d.hours.has_value());
   EXPECT_FALSE(d.hours->has_value());
-  EXPECT_EQ(error_of([] {
+  EXPECT_EQ(error_of<RecordError>([] {
               strict::read_value(JsonArgs::parse(R"({"version":-1})"), doc_schema());
             }),
             "invalid value: integer -1, expected u32");
-  EXPECT_EQ(error_of([] {
+  EXPECT_EQ(error_of<RecordError>([] {
               strict::read_value(JsonArgs::parse(R"({"version":1,"seconds":1,"meta":[["a"]]})"),
                                  doc_schema());
             }),

@@ -14,6 +14,7 @@
 #include "dispatch/command_table.h"
 #include "shell/notifier.h"
 #include "shell/shell_host.h"
+#include "support/recording_events.h"
 #include "support/test_app.h"
 
 // Xlib's macros (None, Bool, ...) must come after every C++ header.
@@ -112,21 +113,6 @@ class Child {
 
  private:
   GPid pid_ = 0;
-};
-
-struct SentEvent {
-  std::string window;  // "*" for every window
-  std::string event;
-  bool operator==(const SentEvent&) const = default;
-};
-
-class RecordingEvents final : public EventSink {
- public:
-  std::vector<SentEvent> sent;
-  void emit_all(std::string_view e, const Json&) override { sent.push_back({"*", std::string(e)}); }
-  void emit_to(std::string_view w, std::string_view e, const Json&) override {
-    sent.push_back({std::string(w), std::string(e)});
-  }
 };
 
 // The application as the tray and the shortcut see it: a TestApp's state and

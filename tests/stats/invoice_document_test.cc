@@ -2,10 +2,9 @@
 
 #include <gtest/gtest.h>
 
-#include <fstream>
-#include <sstream>
 
 #include "stats_fixture.h"
+#include "support/file_text.h"
 
 namespace bc::commands {
 namespace {
@@ -160,10 +159,7 @@ TEST(InvoiceDocument, WritingTwiceLeavesTheSecondDocument) {
   std::string p2 = write_invoice_pdf(t.app, "second");
   EXPECT_EQ(p1, p2);
   EXPECT_EQ(p1, (t.app.paths.cache_dir / "brindlecove-invoice.html").string());
-  std::ifstream in(p2);
-  std::stringstream ss;
-  ss << in.rdbuf();
-  EXPECT_EQ(ss.str(), "second");
+  EXPECT_EQ(test::slurp(p2), "second");
   size_t files = 0;
   for (auto& e : std::filesystem::directory_iterator(t.app.paths.cache_dir)) files += e.is_regular_file();
   EXPECT_EQ(files, 1u);

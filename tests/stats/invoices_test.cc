@@ -3,11 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <fstream>
 #include <limits>
-#include <sstream>
 
 #include "stats_fixture.h"
+#include "support/file_text.h"
 #include "util/error.h"
 
 namespace bc::commands {
@@ -15,12 +14,7 @@ namespace {
 
 using test::ReportsApp;
 
-std::string slurp(const std::filesystem::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  std::stringstream ss;
-  ss << in.rdbuf();
-  return ss.str();
-}
+using test::slurp;
 
 struct Invoices : ::testing::Test {
   ReportsApp t;

@@ -1,38 +1,14 @@
 // Shared set-up of the statistics, report and invoice tests: a TestApp with
 // rows inserted by plain SQL, and a guard that switches the local zone.
 #pragma once
-#include <stdlib.h>
-#include <time.h>
-
 #include <charconv>
 #include <optional>
 #include <string>
 
 #include "support/test_app.h"
+#include "support/zone_guard.h"
 
 namespace bc::test {
-
-// Switches TZ for the life of the guard and restores the previous value.
-class ZoneGuard {
- public:
-  explicit ZoneGuard(const char* tz) {
-    if (const char* old = getenv("TZ")) old_ = old;
-    setenv("TZ", tz, 1);
-    tzset();
-  }
-  ~ZoneGuard() {
-    if (old_)
-      setenv("TZ", old_->c_str(), 1);
-    else
-      unsetenv("TZ");
-    tzset();
-  }
-  ZoneGuard(const ZoneGuard&) = delete;
-  ZoneGuard& operator=(const ZoneGuard&) = delete;
-
- private:
-  std::optional<std::string> old_;
-};
 
 inline std::string sql_text(const std::optional<std::string>& v) {
   if (!v) return "NULL";

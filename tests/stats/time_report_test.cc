@@ -2,10 +2,9 @@
 
 #include <gtest/gtest.h>
 
-#include <fstream>
-#include <sstream>
 
 #include "stats_fixture.h"
+#include "support/file_text.h"
 #include "util/decimal.h"
 #include "util/error.h"
 
@@ -15,12 +14,7 @@ namespace {
 using test::ReportsApp;
 using test::ZoneGuard;
 
-std::string slurp(const std::filesystem::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  std::stringstream ss;
-  ss << in.rdbuf();
-  return ss.str();
-}
+using test::slurp;
 
 struct Report : ::testing::Test {
   ReportsApp t;

@@ -59,6 +59,14 @@ class MergeTest : public ::testing::Test {
   void local_tomb(const std::string& entity, const std::string& id, const std::string& at) {
     t.exec("INSERT INTO tombstones VALUES ('" + entity + "', '" + id + "', '" + at + "')");
   }
+  // Project "p" alone in its tables: a row and/or a tombstone at the times given.
+  void local_state(const std::optional<std::string>& row_time,
+                   const std::optional<std::string>& tomb_time) {
+    t.exec("DELETE FROM projects; DELETE FROM tombstones;");
+    if (row_time) local_project("p", *row_time);
+    t.exec("DELETE FROM tombstones");
+    if (tomb_time) local_tomb("projects", "p", *tomb_time);
+  }
   std::optional<std::string> q(const std::string& sql) { return t.query_text(sql); }
 
   TestApp t;
@@ -81,10 +89,7 @@ TEST_F(MergeTest, ProjectRecordAgainstLocalState) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    t.exec("DELETE FROM projects; DELETE FROM tombstones;");
-    if (c.row_time) local_project("p", *c.row_time);
-    t.exec("DELETE FROM tombstones");
-    if (c.tomb_time) local_tomb("projects", "p", *c.tomb_time);
+    local_state(c.row_time, c.tomb_time);
     SyncPayload p = payload();
     p.projects.push_back(project("p", c.remote_time));
     merge(p);
@@ -117,10 +122,7 @@ TEST_F(MergeTest, TombstoneAgainstLocalState) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    t.exec("DELETE FROM projects; DELETE FROM tombstones;");
-    if (c.row_time) local_project("p", *c.row_time);
-    t.exec("DELETE FROM tombstones");
-    if (c.tomb_time) local_tomb("projects", "p", *c.tomb_time);
+    local_state(c.row_time, c.tomb_time);
     SyncPayload p = payload();
     p.tombstones.push_back({"projects", "p", c.remote});
     merge(p);

@@ -6,8 +6,8 @@
 
 #include <fstream>
 #include <limits>
-#include <sstream>
 
+#include "support/file_text.h"
 #include "support/test_app.h"
 #include "team/team_file.h"
 
@@ -25,12 +25,7 @@ struct Team : ::testing::Test {
     std::ofstream(path(name), std::ios::binary) << text;
     return path(name);
   }
-  std::string read(const std::string& p) {
-    std::ifstream in(p, std::ios::binary);
-    std::stringstream ss;
-    ss << in.rdbuf();
-    return ss.str();
-  }
+  std::string read(const std::string& p) { return test::slurp(p); }
   Answer export_sheet(const std::string& file, const std::string& member,
                       const std::string& from = "2024-03-01T00:00:00.000Z",
                       const std::string& to = "2024-03-31T23:59:59.999Z") {

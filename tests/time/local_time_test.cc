@@ -2,36 +2,15 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <ctime>
-#include <optional>
 #include <string>
 
+#include "support/zone_guard.h"
 #include "time/timestamp.h"
 
 namespace bc::local {
 namespace {
 
-// Switches the process zone for one test and puts the old one back.
-class Zone {
- public:
-  explicit Zone(const char* tz) {
-    if (const char* old = std::getenv("TZ")) old_ = old;
-    setenv("TZ", tz, 1);
-    tzset();
-  }
-  ~Zone() {
-    if (old_) {
-      setenv("TZ", old_->c_str(), 1);
-    } else {
-      unsetenv("TZ");
-    }
-    tzset();
-  }
-
- private:
-  std::optional<std::string> old_;
-};
+using Zone = test::ZoneGuard;
 
 int64_t at(const char* utc) { return parse_instant(utc).sec; }
 std::string ts(int64_t sec) { return format_ts(Instant{sec, 0}); }

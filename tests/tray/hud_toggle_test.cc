@@ -4,25 +4,14 @@
 
 #include <vector>
 
+#include "support/recording_events.h"
 #include "tray/tray_menu.h"
 
 namespace bc::tray {
 namespace {
 
-struct Sent {
-  std::string window;  // "*" = every window
-  std::string event;
-  bool operator==(const Sent&) const = default;
-};
-
-class RecordingEvents final : public EventSink {
- public:
-  std::vector<Sent> sent;
-  void emit_all(std::string_view e, const Json&) override { sent.push_back({"*", std::string(e)}); }
-  void emit_to(std::string_view w, std::string_view e, const Json&) override {
-    sent.push_back({std::string(w), std::string(e)});
-  }
-};
+using test::RecordingEvents;
+using test::SentEvent;
 
 class FakeHud final : public HudWindow {
  public:
@@ -60,7 +49,7 @@ TEST(ToggleHud, ShowsUnderTheIconAndTellsTheHudAlone) {
   toggle_hud(&hud, kIcon, std::nullopt, 10'000, &ev);
   EXPECT_EQ(hud.calls, (std::vector<std::string>{"move", "show"}));
   EXPECT_EQ(hud.moved_to, (Point{1572, 37}));
-  EXPECT_EQ(ev.sent, (std::vector<Sent>{{"hud", "hud-shown"}}));
+  EXPECT_EQ(ev.sent, (std::vector<SentEvent>{{"hud", "hud-shown"}}));
 }
 
 TEST(ToggleHud, AVisibleHudIsHiddenWithoutAnEvent) {

@@ -131,6 +131,16 @@ Step now(std::function<void()> f) {
 
 bool visible(const char* label) { return gtk_widget_get_visible(GTK_WIDGET(probe.host->window(label))); }
 
+// Shows hud and waits until it has the focus.
+void show_hud_focused(std::vector<Step>& s) {
+  s.push_back(now([] {
+    GtkWindow* hud = probe.host->window("hud");
+    gtk_widget_show(GTK_WIDGET(hud));
+    gtk_window_present(hud);
+  }));
+  s.push_back(wait_until([] { return gtk_window_is_active(probe.host->window("hud")); }));
+}
+
 void report_window(const char* label) {
   GtkWindow* w = probe.host->window(label);
   GdkWindow* gw = gtk_widget_get_window(GTK_WIDGET(w));
@@ -277,12 +287,7 @@ void lifecycle_scenario() {
   s.push_back(wait_until([] { return visible("main"); }));
   s.push_back(now([] { result("main.visible_after_command", visible("main") ? "1" : "0"); }));
 
-  s.push_back(now([] {
-    GtkWindow* hud = probe.host->window("hud");
-    gtk_widget_show(GTK_WIDGET(hud));
-    gtk_window_present(hud);
-  }));
-  s.push_back(wait_until([] { return gtk_window_is_active(probe.host->window("hud")); }));
+  show_hud_focused(s);
   s.push_back(now([] {
     result("hud.visible_when_shown", visible("hud") ? "1" : "0");
     gtk_window_close(probe.host->window("hud"));
@@ -292,12 +297,7 @@ void lifecycle_scenario() {
 
   // The global shortcut's key grab takes the keyboard for a moment; that is
   // no loss of focus, so hud stays.
-  s.push_back(now([] {
-    GtkWindow* hud = probe.host->window("hud");
-    gtk_widget_show(GTK_WIDGET(hud));
-    gtk_window_present(hud);
-  }));
-  s.push_back(wait_until([] { return gtk_window_is_active(probe.host->window("hud")); }));
+  show_hud_focused(s);
   s.push_back(now([] {
     char* argv[] = {const_cast<char*>("xdotool"), const_cast<char*>("key"),
                     const_cast<char*>("super+alt+t"), nullptr};
@@ -314,12 +314,7 @@ void lifecycle_scenario() {
   s.push_back(wait_ms(200));
 
   // hud hides itself when it loses the focus, and records when.
-  s.push_back(now([] {
-    GtkWindow* hud = probe.host->window("hud");
-    gtk_widget_show(GTK_WIDGET(hud));
-    gtk_window_present(hud);
-  }));
-  s.push_back(wait_until([] { return gtk_window_is_active(probe.host->window("hud")); }));
+  show_hud_focused(s);
   s.push_back(now([] {
     result("hud.visible_before_blur", visible("hud") ? "1" : "0");
     auto before = probe.host->hud_blurred_at_ms();

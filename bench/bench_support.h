@@ -1,0 +1,83 @@
+// Set-up the benchmark programs share: a scratch directory, number text, an
+// AppState over an open database and a reporter that keeps the times.
+#pragma once
+#include <benchmark/benchmark.h>
+#include <stdlib.h>
+
+#include <charconv>
+#include <cstdint>
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "app/app_state.h"
+#include "app/clock.h"
+#include "app/events.h"
+#include "app/ids.h"
+#include "db/db_handle.h"
+#include "db/sqlite.h"
+
+namespace bc::bench {
+
+// A new empty directory <temp>/<prefix>-XXXXXX; the run stops when none can
+// be made, as every figure after it would be meaningless.
+inline std::filesystem::path make_temp_dir(const std::string& prefix) {
+  std::string templ = (std::filesystem::temp_directory_path() / (prefix + "-XXXXXX")).string();
+  if (!mkdtemp(templ.data())) std::abort();
+  return templ;
+}
+
+// Decimal digits, whatever the locale.
+inline std::string num(int64_t n) {
+  char buf[24];
+  return std::string(buf, std::to_chars(buf, buf + sizeof buf, n).ptr);
+}
+
+// The application's state as the commands see it: system clock, random ids,
+// no listeners. Not copyable, since app points at the other members.
+struct BenchApp {
+  SystemClock clock;
+  RandomIds ids;
+  NullEvents events;
+  AppState app;
+
+  BenchApp() {
+    app.clock = &clock;
+    app.ids = &ids;
+    app.events = &events;
+  }
+  BenchApp(const BenchApp&) = delete;
+  BenchApp& operator=(const BenchApp&) = delete;
+
+  // Hands the connection to app.db.
+  void attach(sqlite::Conn c) { app.db = std::make_shared<Db>(std::move(c)); }
+};
+
+// The console table, plus each benchmark's real time per iteration in
+// nanoseconds (the median when repeated), for the ratios printed after it.
+class RatioReporter : public benchmark::ConsoleReporter {
+ public:
+  std::map<std::string, double> ns;
+  void ReportRuns(const std::vector<Run>& runs) override {
+    for (const Run& r : runs) {
+      if (r.error_occurred) continue;
+      const std::string& name = r.run_name.function_name;
+      bool median = r.run_type == Run::RT_Aggregate && r.aggregate_name == "median";
+      if (!median && r.run_type != Run::RT_Iteration) continue;
+      if (!median && medians_.count(name)) continue;
+      if (median) medians_.insert(name);
+      ns[name] = r.GetAdjustedRealTime() * (r.time_unit == benchmark::kMillisecond   ? 1e6
+                                            : r.time_unit == benchmark::kMicrosecond ? 1e3
+                                                                                     : 1.0);
+    }
+    ConsoleReporter::ReportRuns(runs);
+  }
+
+ private:
+  std::set<std::string> medians_;
+};
+
+}  // namespace bc::bench
