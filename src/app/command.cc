@@ -133,7 +133,7 @@ std::optional<Answer> dispatch(const CommandTable& table, AppState& app, std::st
     }
   }
 
-  Json result;
+  Reply result;
   try {
     result = c->handler(app, args);
   } catch (const Error& e) {
@@ -144,7 +144,8 @@ std::optional<Answer> dispatch(const CommandTable& table, AppState& app, std::st
     return Answer{false, e.what()};
   }
   try {
-    return Answer{true, dump_compact(result)};
+    if (result.compact) return Answer{true, std::move(*result.compact)};
+    return Answer{true, dump_compact(result.value)};
   } catch (const std::exception& e) {
     return Answer{false, e.what()};
   }

@@ -59,9 +59,23 @@ class Args {
   std::vector<Value> values_;
 };
 
-// A handler returns its result as JSON or throws Error with the text the
-// interface shows.
-using Handler = std::function<Json(AppState& app, const Args& args)>;
+// A handler's result: a JSON value, or text already written compact by a
+// direct writer (models/record_text.h), so long lists skip the JSON tree.
+struct Reply {
+  Reply() = default;
+  Reply(Json v) : value(std::move(v)) {}  // implicit: handlers return Json
+  static Reply text(std::string compact_json) {
+    Reply r;
+    r.compact = std::move(compact_json);
+    return r;
+  }
+  Json value;                          // used when compact is none
+  std::optional<std::string> compact;  // sent as it is
+};
+
+// A handler returns its result or throws Error with the text the interface
+// shows.
+using Handler = std::function<Reply(AppState& app, const Args& args)>;
 
 struct Command {
   std::string name;

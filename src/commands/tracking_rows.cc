@@ -1,6 +1,7 @@
 // The command table's rows for the timer, entries, projects, rules, activity
 // and the switches. Each row names its arguments by key and type and hands
 // them to the call of the same name; the work is in the files included below.
+// The long lists are written as text directly (models/record_text.h).
 #include "commands/activity_list.h"
 #include "commands/command_rows.h"
 #include "commands/entries.h"
@@ -9,6 +10,7 @@
 #include "commands/switches.h"
 #include "commands/timer.h"
 #include "models/record_json.h"
+#include "models/record_text.h"
 
 namespace bc::commands {
 
@@ -69,13 +71,13 @@ void register_entries(CommandTable& t) {
          }});
   t.add({"list_entries", {kDb}, {{"from", A::Text}, {"to", A::Text}},
          [](AppState& app, const Args& a) {
-           return Json(list_entries(*app.db, a.text(0), a.text(1)));
+           return Reply::text(json_text(list_entries(*app.db, a.text(0), a.text(1))));
          }});
 }
 
 void register_projects(CommandTable& t) {
   t.add({"list_projects", {kDb}, {{"includeArchived", A::Bool}}, [](AppState& app, const Args& a) {
-           return Json(list_projects(*app.db, a.boolean(0)));
+           return Reply::text(json_text(list_projects(*app.db, a.boolean(0))));
          }});
   t.add({"create_project", {kDb}, {{"input", A::ProjectRecord}}, [](AppState& app, const Args& a) {
            return Json(create_project(*app.db, *app.clock, *app.ids, a.project_input(0)));
@@ -92,7 +94,7 @@ void register_projects(CommandTable& t) {
 
 void register_rules(CommandTable& t) {
   t.add({"list_rules", {kDb}, {}, [](AppState& app, const Args&) {
-           return Json(list_rules(*app.db));
+           return Reply::text(json_text(list_rules(*app.db)));
          }});
   t.add({"create_rule",
          {kDb},
@@ -109,7 +111,7 @@ void register_rules(CommandTable& t) {
 void register_activity(CommandTable& t) {
   t.add({"list_activity", {kDb}, {{"from", A::Text}, {"to", A::Text}},
          [](AppState& app, const Args& a) {
-           return Json(list_activity(*app.db, a.text(0), a.text(1)));
+           return Reply::text(json_text(list_activity(*app.db, a.text(0), a.text(1))));
          }});
   t.add({"set_auto_tracking",
          {SharedHandle::AutoTracking, kDb},
