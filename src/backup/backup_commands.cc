@@ -2,6 +2,8 @@
 
 #include <cstdint>
 #include <exception>
+#include <future>
+#include <system_error>
 
 #include "backup/backup_data.h"
 #include "backup/container.h"
@@ -50,13 +52,22 @@ void export_backup(AppState& app, const std::string& path, const std::string& pa
     throw Error("Passphrase must be at least " + std::to_string(kMinPassphraseChars) +
                 " characters.");
   }
+  // The key is derived beside the reading of the rows: it needs neither Db
+  // nor the text. Should no thread be had, it is derived after the reading.
+  std::future<SealKey> key;
+  auto make_key = [&passphrase] { return new_seal_key(passphrase); };
+  try {
+    key = std::async(std::launch::async, make_key);
+  } catch (const std::system_error&) {
+    key = std::async(std::launch::deferred, make_key);
+  }
   // The JSON is written while the rows are read: that holds the lock no
   // longer than copying the rows out first would, and keeps no second copy.
   // The container is then sealed around the text in place.
   BackupWriter w(kHeaderLen);
   app.db->with([&](sqlite::Conn& c) { gather(c, w); });
   std::span<char> sealed = w.finish_sealable(kTagLen);
-  encrypt_in_place(sealed, passphrase);
+  seal_in_place(sealed, key.get());
   write_file_atomic(path, std::string_view(sealed.data(), sealed.size()));
 }
 

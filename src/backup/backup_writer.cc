@@ -69,9 +69,10 @@ struct BackupWriter::Impl {
 
   void str(std::string_view s) {
     if (plain_ascii(s)) {
-      put("\"");
-      put(s);
-      put("\"");
+      char* d = out.Push(s.size() + 2);
+      d[0] = '"';
+      std::memcpy(d + 1, s.data(), s.size());
+      d[s.size() + 1] = '"';
       return;
     }
     std::string fixed;

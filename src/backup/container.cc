@@ -24,6 +24,7 @@ constexpr uint32_t kLanes = 1;
 // AES-GCM's limits on one message, as the container states them.
 constexpr uint64_t kMaxPlaintext = uint64_t{1} << 36;
 constexpr uint64_t kMaxBody = kMaxPlaintext + kTagLen;
+constexpr const char* kNoRoom = "no room for the container's header and tag";
 // EVP's update calls take int lengths.
 constexpr size_t kChunk = size_t{1} << 30;
 
@@ -103,23 +104,29 @@ std::array<uint8_t, 32> derive_key(std::string_view passphrase, const uint8_t sa
   return key;
 }
 
-void encrypt_in_place(std::span<char> buf, std::string_view passphrase) {
-  if (buf.size() < kOverhead) throw Error("no room for the container's header and tag");
+SealKey::~SealKey() { OPENSSL_cleanse(key.data(), key.size()); }
+
+SealKey new_seal_key(std::string_view passphrase) {
+  SealKey k;
+  os_random(k.salt, sizeof k.salt);
+  os_random(k.nonce, sizeof k.nonce);
+  k.key = derive_key(passphrase, k.salt);
+  return k;
+}
+
+void seal_in_place(std::span<char> buf, const SealKey& k) {
+  if (buf.size() < kOverhead) throw Error(kNoRoom);
   const size_t n = buf.size() - kOverhead;
-  uint8_t salt[kSaltLen];
-  uint8_t nonce[kNonceLen];
-  os_random(salt, sizeof salt);
-  os_random(nonce, sizeof nonce);
-  WipedKey key{derive_key(passphrase, salt)};
   if (n > kMaxPlaintext) throw Error("plaintext too large for AES-256-GCM");
 
-  CipherCtx ctx = new_gcm(true, key.bytes.data(), nonce);
+  CipherCtx ctx = new_gcm(true, k.key.data(), k.nonce);
   // GCM encrypts in place: output and input are the same bytes.
   auto* body = reinterpret_cast<uint8_t*>(buf.data() + kHeaderLen);
   for (size_t done = 0; done < n;) {
-    size_t k = std::min(kChunk, n - done);
+    size_t len_in = std::min(kChunk, n - done);
     int len = 0;
-    if (EVP_EncryptUpdate(ctx.get(), body + done, &len, body + done, static_cast<int>(k)) != 1) {
+    if (EVP_EncryptUpdate(ctx.get(), body + done, &len, body + done, static_cast<int>(len_in)) !=
+        1) {
       throw Error(openssl_error("AES-256-GCM encryption failed"));
     }
     done += static_cast<size_t>(len);
@@ -131,8 +138,13 @@ void encrypt_in_place(std::span<char> buf, std::string_view passphrase) {
     throw Error(openssl_error("AES-256-GCM encryption failed"));
   }
   std::memcpy(buf.data(), kMagic, 4);
-  std::memcpy(buf.data() + 4, salt, kSaltLen);
-  std::memcpy(buf.data() + 4 + kSaltLen, nonce, kNonceLen);
+  std::memcpy(buf.data() + 4, k.salt, kSaltLen);
+  std::memcpy(buf.data() + 4 + kSaltLen, k.nonce, kNonceLen);
+}
+
+void encrypt_in_place(std::span<char> buf, std::string_view passphrase) {
+  if (buf.size() < kOverhead) throw Error(kNoRoom);
+  seal_in_place(buf, new_seal_key(passphrase));
 }
 
 std::string encrypt(std::string_view plaintext, std::string_view passphrase) {

@@ -40,6 +40,24 @@ std::string decrypt(std::string_view container, std::string_view passphrase);
 // on return it holds the container.
 void encrypt_in_place(std::span<char> buf, std::string_view passphrase);
 
+// A sealing's fresh salt and nonce with the key derived for them. The
+// derivation is the slow part of a sealing and needs no plaintext, so it can
+// run while the plaintext is still being made. Every copy is wiped when it
+// goes.
+struct SealKey {
+  uint8_t salt[kSaltLen];
+  uint8_t nonce[kNonceLen];
+  std::array<uint8_t, 32> key;
+  ~SealKey();
+};
+
+// Throws Error with the random source's or the key derivation's text.
+SealKey new_seal_key(std::string_view passphrase);
+
+// encrypt_in_place with a key made ahead; each SealKey seals one buffer only
+// (its nonce must never be used twice).
+void seal_in_place(std::span<char> buf, const SealKey& k);
+
 // The same opening over the caller's buffer: the plaintext is decrypted
 // where the ciphertext was, and the result views it inside buf. When the
 // opening fails, the decrypted bytes are wiped before the throw.

@@ -7,37 +7,48 @@
 namespace bc::backup {
 namespace {
 
+// Each column is read through its value, one call into the statement per
+// column instead of three: this runs for every column of every row. The
+// value is used at once, while Db gives the connection to this thread alone.
+sqlite3_value* value_at(const sqlite::Stmt& s, int col) {
+  return sqlite3_column_value(s.raw(), col);
+}
+
 // Assigning into the same record row after row reuses its strings' storage.
-void text_at(const sqlite::Stmt& s, int col, std::string& out) {
-  const auto* p = reinterpret_cast<const char*>(sqlite3_column_text(s.raw(), col));
-  out.assign(p ? p : "", static_cast<size_t>(sqlite3_column_bytes(s.raw(), col)));
+void text_of(sqlite3_value* v, std::string& out) {
+  const auto* p = reinterpret_cast<const char*>(sqlite3_value_text(v));
+  out.assign(p ? p : "", static_cast<size_t>(sqlite3_value_bytes(v)));
 }
 
 void req_text(const sqlite::Stmt& s, int col, std::string& out) {
-  if (s.type(col) != SQLITE_TEXT) sqlite::throw_column_type(s, col);
-  text_at(s, col, out);
+  sqlite3_value* v = value_at(s, col);
+  if (sqlite3_value_type(v) != SQLITE_TEXT) sqlite::throw_column_type(s, col);
+  text_of(v, out);
 }
 
 void opt_text(const sqlite::Stmt& s, int col, OptText& out) {
-  int t = s.type(col);
+  sqlite3_value* v = value_at(s, col);
+  int t = sqlite3_value_type(v);
   if (t == SQLITE_NULL) {
     out.reset();
     return;
   }
   if (t != SQLITE_TEXT) sqlite::throw_column_type(s, col);
-  text_at(s, col, out ? *out : out.emplace());
+  text_of(v, out ? *out : out.emplace());
 }
 
 OptNum opt_num(const sqlite::Stmt& s, int col) {
-  int t = s.type(col);
+  sqlite3_value* v = value_at(s, col);
+  int t = sqlite3_value_type(v);
   if (t == SQLITE_NULL) return std::nullopt;
   if (t != SQLITE_FLOAT && t != SQLITE_INTEGER) sqlite::throw_column_type(s, col);
-  return sqlite3_column_double(s.raw(), col);
+  return sqlite3_value_double(v);
 }
 
 bool flag(const sqlite::Stmt& s, int col) {
-  if (s.type(col) != SQLITE_INTEGER) sqlite::throw_column_type(s, col);
-  return sqlite3_column_int64(s.raw(), col) != 0;
+  sqlite3_value* v = value_at(s, col);
+  if (sqlite3_value_type(v) != SQLITE_INTEGER) sqlite::throw_column_type(s, col);
+  return sqlite3_value_int64(v) != 0;
 }
 
 template <class R, class Put>

@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 
@@ -75,14 +76,25 @@ void write_through(const std::filesystem::path& target, const std::filesystem::p
     ::unlink(tmp.c_str());
     throw Error(os_error_text(err));
   };
+  // A large file is handed to the disk piece by piece while the rest is
+  // still being copied, so the fsync below finds most of it written already.
+  // Only a hint: the fsync is what makes the file durable.
+  constexpr size_t kPiece = size_t{8} << 20;
   size_t off = 0;
+  size_t flushed = 0;
   while (off < data.size()) {
-    ssize_t n = ::write(f.fd, data.data() + off, data.size() - off);
+    size_t want = std::min(data.size() - off, kPiece - (off - flushed));
+    ssize_t n = ::write(f.fd, data.data() + off, want);
     if (n < 0) {
       if (errno == EINTR) continue;
       fail(errno);
     }
     off += static_cast<size_t>(n);
+    if (off - flushed == kPiece) {
+      ::sync_file_range(f.fd, static_cast<off_t>(flushed), static_cast<off_t>(kPiece),
+                        SYNC_FILE_RANGE_WRITE);
+      flushed = off;
+    }
   }
   // Keep the permissions an earlier file had; a new file is user-only.
   struct stat st {};
@@ -110,8 +122,9 @@ void write_through(const std::filesystem::path& target, const std::filesystem::p
 void write_file_atomic(const std::filesystem::path& target, std::string_view data) {
   std::filesystem::path dir = target.parent_path();
   if (dir.empty()) dir = ".";
-  write_through(target, dir / ("." + target.filename().string() + "." + new_uuid_v4() + ".tmp"),
-                data);
+  std::string tmp_name = ".";
+  tmp_name.append(target.filename().string()).append(".").append(new_uuid_v4()).append(".tmp");
+  write_through(target, dir / tmp_name, data);
 }
 
 void write_file_atomic_via(const std::filesystem::path& target, const std::filesystem::path& tmp,
