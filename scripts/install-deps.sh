@@ -19,9 +19,6 @@ packages=(
   haskell-status-notifier-item-utils
 )
 
-if ! apt-cache show rapidjson-dev >/dev/null 2>&1; then
-  $SUDO apt-get update
-fi
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
@@ -32,5 +29,7 @@ if ! command -v node >/dev/null 2>&1 || ! command -v npm >/dev/null 2>&1; then
   missing+=(nodejs npm)
 fi
 if [ ${#missing[@]} -gt 0 ]; then
+  # Fresh lists: package versions named by stale ones may be gone from the mirror.
+  $SUDO apt-get update
   $SUDO apt-get install -y --no-install-recommends "${missing[@]}"
 fi
