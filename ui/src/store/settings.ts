@@ -96,9 +96,11 @@ function readKey<K extends keyof UiSettings>(key: K, v: unknown): UiSettings[K] 
       return (Number.isFinite(n) && n >= 1 ? Math.floor(n) : fallback) as UiSettings[K];
     }
     case "range": {
-      const n = settingNumber(v);
-      const ok = Number.isFinite(n) && n >= rule.min && n <= rule.max;
-      return (ok ? Math.floor(n + 0.5) : fallback) as UiSettings[K];
+      // Rounded (halves up) before the bounds are checked: 23.4 reads as 23,
+      // 23.6 as the default.
+      const r = Math.floor(settingNumber(v) + 0.5) + 0; // + 0 turns -0 into 0
+      const ok = Number.isFinite(r) && r >= rule.min && r <= rule.max;
+      return (ok ? r : fallback) as UiSettings[K];
     }
   }
 }
