@@ -4,26 +4,12 @@ import { deferred, installFakeBridge, type FakeBridge } from "../test/fakeBridge
 import { entry, project } from "../test/records";
 import { inZone, local } from "../test/zone";
 import { entryWindow } from "./entryWindow";
+import { resetStore } from "../test/storeReset";
 import { DEFAULT_SETTINGS } from "./settings";
 import { subscribeToasts, useStore } from "./store";
 
 const initial = useStore.getState();
-const reset = () =>
-  useStore.setState({
-    view: "timer",
-    projects: [],
-    entries: [],
-    running: null,
-    ready: false,
-    error: null,
-    settings: { ...DEFAULT_SETTINGS },
-    autoTracking: false,
-    browserDetail: false,
-    rules: [],
-    quickAdd: false,
-    toasts: [],
-    lastToastId: 0,
-  });
+const reset = resetStore;
 
 const E1 = entry("e1", "2024-05-01T09:00:00.000Z", null);
 const P1 = project("p1");
