@@ -151,7 +151,7 @@ describe.each(ZONES)("local days in %s", (zone, dst) => {
     const two = splitByDay(t, local(sy + 2, 1, 1).getTime());
     const total = two.reduce((a, s) => a + s.seconds, 0);
     expect(two.length).toBe(400);
-    expect(two.at(-1)!.day).toBe(localDayKey(local(sy + 1, 2, 3)));
+    expect(two[two.length - 1].day).toBe(localDayKey(local(sy + 1, 2, 3)));
     expect(total).toBe(400 * 86400);
     expect(splitByDay(t, t + 500).map((s) => s.seconds)).toEqual([0]);
   });

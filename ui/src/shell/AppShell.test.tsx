@@ -37,7 +37,7 @@ async function renderReady() {
   await screen.findByRole("heading", { name: "Timer" });
 }
 
-const key = (k: string, init: KeyboardEventInit = {}, target: EventTarget = document.body) =>
+const key = (k: string, init: KeyboardEventInit = {}, target: Element = document.body) =>
   act(() => {
     fireEvent.keyDown(target, { key: k, ...init });
   });

@@ -259,10 +259,10 @@ describe("toasts", () => {
     for (let i = 0; i < 5; i++) showToast("info", `t${i}`);
     expect(useStore.getState().toasts.map((t) => t.id)).toEqual([2, 3, 4, 5]);
     expect(seen[0]).toEqual([]);
-    expect(seen.at(-1)).toEqual([2, 3, 4, 5]);
+    expect(seen[seen.length - 1]).toEqual([2, 3, 4, 5]);
     stop();
     useStore.getState().dismissToast(3);
-    expect(seen.at(-1)).toEqual([2, 3, 4, 5]);
+    expect(seen[seen.length - 1]).toEqual([2, 3, 4, 5]);
   });
 
   it("removes info after 3.8 s and errors after 6 s; a toast pushed out stays gone", () => {
