@@ -25,6 +25,12 @@ class StatusIconItem final : public TrayItem {
     g_signal_connect(icon_, "popup-menu", G_CALLBACK(on_popup), this);
     gtk_status_icon_set_visible(icon_, TRUE);
   }
+  ~StatusIconItem() override {
+    gtk_status_icon_set_visible(icon_, FALSE);
+    g_object_unref(icon_);
+    gtk_widget_destroy(GTK_WIDGET(menu_));
+    g_object_unref(menu_);
+  }
 
   void set_title(const std::optional<std::string>& title) override {
     if (title == title_) return;
