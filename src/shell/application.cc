@@ -280,9 +280,15 @@ class Application final : public ShellHost, public Shell {
     webkit_settings_set_allow_universal_access_from_file_urls(settings, FALSE);
     webkit_settings_set_javascript_can_open_windows_automatically(settings, FALSE);
     webkit_settings_set_enable_developer_extras(settings, FALSE);
-    GtkWidget* view = GTK_WIDGET(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", web_,
-                                              "user-content-manager", ucm, "settings", settings,
-                                              nullptr));
+    // Every later window is related to the first, so all pages share one web
+    // process (a hidden hud would otherwise hold one of its own). Each view
+    // keeps its own content manager: the bridge tells callers apart by it.
+    WebKitWebView* related = windows_.empty() ? nullptr : windows_.front()->view;
+    GtkWidget* view = GTK_WIDGET(
+        related ? g_object_new(WEBKIT_TYPE_WEB_VIEW, "related-view", related,
+                               "user-content-manager", ucm, "settings", settings, nullptr)
+                : g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", web_, "user-content-manager",
+                               ucm, "settings", settings, nullptr));
     g_object_unref(settings);
     sw->window = w;
     sw->view = WEBKIT_WEB_VIEW(view);

@@ -337,6 +337,30 @@ TEST_F(ShellDisplay, WithoutASessionBusASecondLaunchLeavesTheFirstAlone) {
   EXPECT_TRUE(WIFEXITED(first_status) && WEXITSTATUS(first_status) == 0) << first.output();
 }
 
+TEST_F(ShellDisplay, BothPagesShareOneWebProcess) {
+  Background app("XDG_DATA_HOME=" + quoted((tmp.path() / "data").string()) +
+                 " XDG_CACHE_HOME=" + quoted((tmp.path() / "cache").string()) +
+                 " timeout -s KILL 60 " + quoted(BC_APP_BINARY) + " 2>&1");
+  ASSERT_TRUE(app.started());
+  std::string pattern = quoted("^" + std::string(BC_APP_BINARY) + "$");
+  std::string pid;
+  for (int i = 0; i < 100 && pid.empty(); ++i) {
+    pid = shell_out("pgrep -f " + pattern + " | head -n1");
+    if (pid.empty()) std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  }
+  ASSERT_FALSE(pid.empty());
+  pid.erase(pid.find_last_not_of("\n") + 1);
+  // Both pages load within a few seconds; count the web processes then.
+  std::string count;
+  for (int i = 0; i < 60; ++i) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    count = shell_out("pgrep -c -P " + pid + " WebKitWebProces");
+  }
+  EXPECT_EQ(count, "1\n") << app.output();
+  std::system(("pkill -TERM -f " + pattern).c_str());
+  app.finish();
+}
+
 TEST_F(ShellDisplay, LocalStorageOutlivesTheProcessAndIsSharedByBothPages) {
   ProbeRun w = run_probe("storage_write", tmp.path());
   ASSERT_EQ(w.at("done"), "1") << w.output;
