@@ -37,4 +37,12 @@ for _ in $(seq 1 100); do
   sleep 0.05
 done
 
-node --test --test-concurrency=1 --test-reporter=spec "${files[@]}"
+# One file at a time: each starts the single-instance application.
+if [ "$(node -p 'Number(process.versions.node.split(".")[0]) >= 20')" = "true" ]; then
+  node --test --test-concurrency=1 --test-reporter=spec "${files[@]}"
+else
+  # Older runners have no concurrency option: one runner per file instead.
+  status=0
+  for f in "${files[@]}"; do node --test --test-reporter=spec "$f" || status=1; done
+  exit "$status"
+fi

@@ -5,7 +5,7 @@ import { after, before, describe, test } from "node:test";
 import assert from "node:assert/strict";
 import fs from "node:fs";
 import path from "node:path";
-import { launchApp, waitUntil } from "./lib/index.mjs";
+import { Keys, launchApp, waitUntil } from "./lib/index.mjs";
 
 describe("harness", { timeout: 120000 }, () => {
   let app;
@@ -99,5 +99,34 @@ describe("harness", { timeout: 120000 }, () => {
     const png = fs.readFileSync(file);
     assert.equal(path.basename(file), "harness.png");
     assert.deepEqual([...png.subarray(1, 4)], [0x50, 0x4e, 0x47]);  // "PNG"
+  });
+
+  test("key and pointer actions arrive as real events", async () => {
+    // Caught first and kept from the interface's own shortcuts.
+    await app.session.execute(`
+      window.__input = [];
+      window.addEventListener('keydown', (e) => {
+        window.__input.push({key: e.key, ctrl: e.ctrlKey, trusted: e.isTrusted});
+        e.stopImmediatePropagation();
+        e.preventDefault();
+      }, true);
+      const b = document.createElement('button');
+      b.id = 'e2e-probe';
+      b.textContent = 'probe';
+      b.style.cssText = 'position:fixed;left:200px;top:200px;width:120px;height:40px;z-index:99999';
+      b.addEventListener('click', (e) => window.__input.push({click: e.isTrusted, x: e.clientX, y: e.clientY}));
+      document.body.append(b);`);
+    await app.session.press(Keys.CONTROL, "3");
+    await app.session.press("?");
+    const probe = await app.session.find("#e2e-probe");
+    await app.session.click(probe, { x: -40 });
+    await probe.click();
+    assert.deepEqual(await app.session.execute("return window.__input"), [
+      { key: "Control", ctrl: true, trusted: true },
+      { key: "3", ctrl: true, trusted: true },
+      { key: "?", ctrl: false, trusted: true },
+      { click: true, x: 220, y: 220 },
+      { click: true, x: 260, y: 220 },
+    ]);
   });
 });
