@@ -25,9 +25,14 @@ async function activeLabel(session) {
   return active[0].text();
 }
 
-function waitActive(session, label) {
-  return waitUntil(async () => (await activeLabel(session)) === label,
-                   { message: `view ${label} to be active` });
+// The sidebar marks the view and the main area shows its title.
+function waitActive(session, label, { titled = true } = {}) {
+  return waitUntil(async () => {
+    if ((await activeLabel(session)) !== label) return false;
+    if (!titled) return true;
+    const titles = await session.findAll(".main h1");
+    return titles.length === 1 && (await titles[0].text()) === label;
+  }, { message: `view ${label} to be shown` });
 }
 
 describe("interface shell", { timeout: 180000 }, () => {
@@ -40,7 +45,8 @@ describe("interface shell", { timeout: 180000 }, () => {
 
   test("the sidebar lists the eight views in order, the timer first", async () => {
     assert.deepEqual(await navLabels(app.session), VIEWS.map(([, label]) => label));
-    assert.equal(await activeLabel(app.session), "Timer");
+    await waitActive(app.session, "Timer");
+    await app.session.waitForText(".sidebar .version-note", "v0.26.1");
   });
 
   test("a click and Ctrl+3 switch views", async () => {
@@ -122,9 +128,10 @@ describe("failed first load", { timeout: 120000 }, () => {
     await app.screenshot("shell-load-error");
     assert.deepEqual(await navLabels(app.session), VIEWS.map(([, label]) => label));
     await (await app.session.findAll(".sidebar .nav-item"))[2].click();
-    await waitActive(app.session, "Projects");
+    await waitActive(app.session, "Projects", { titled: false });
     await app.session.press(Keys.CONTROL, "5");
-    await waitActive(app.session, "Activity");
+    await waitActive(app.session, "Activity", { titled: false });
+    assert.equal((await app.session.findAll(".main h1")).length, 0);
     assert.equal((await app.session.findAll(".main .empty.error")).length, 1);
   });
 });

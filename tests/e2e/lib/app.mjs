@@ -182,7 +182,7 @@ export async function launchApp({ name, seed, env = {}, dialogs, update, ready }
   const cacheHome = path.join(home, "cache");
   const dataDir = path.join(dataHome, "com.brindlecove.app");
   const dbPath = path.join(dataDir, "brindlecove.db");
-  fs.mkdirSync(dataHome, { recursive: true });
+  fs.mkdirSync(dataDir, { recursive: true });
   fs.mkdirSync(cacheHome, { recursive: true });
   const files = {
     pid: path.join(home, "app.pid"),
