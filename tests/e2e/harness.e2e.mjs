@@ -7,7 +7,7 @@ import fs from "node:fs";
 import path from "node:path";
 import { Keys, launchApp, waitUntil } from "./lib/index.mjs";
 
-describe("harness", { timeout: 120000 }, () => {
+describe("harness", { timeout: 240000 }, () => {
   let app;
   before(async () => {
     app = await launchApp({
@@ -128,5 +128,14 @@ describe("harness", { timeout: 120000 }, () => {
       { click: true, x: 220, y: 220 },
       { click: true, x: 260, y: 220 },
     ]);
+  });
+
+  test("a restart keeps the database and the page's local storage", async () => {
+    await app.session.execute("localStorage.setItem('e2e.probe', 'kept')");
+    const pid = fs.readFileSync(app.files.pid, "utf8");
+    await app.restart();
+    assert.notEqual(fs.readFileSync(app.files.pid, "utf8"), pid);
+    assert.equal(await app.session.execute("return localStorage.getItem('e2e.probe')"), "kept");
+    assert.equal((await app.sql("SELECT name FROM projects WHERE name = 'Seeded'")).length, 1);
   });
 });

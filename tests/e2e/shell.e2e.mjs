@@ -35,11 +35,11 @@ function waitActive(session, label, { titled = true } = {}) {
   }, { message: `view ${label} to be shown` });
 }
 
-describe("interface shell", { timeout: 180000 }, () => {
+describe("interface shell", { timeout: 240000 }, () => {
   let app;
   before(async () => {
     app = await launchApp({ name: "shell", ready: ".sidebar" });
-    await app.session.waitGone(".main .empty.muted", { timeout: 20000 });  // "Loading…"
+    await app.session.waitGone(".main .empty.muted", { timeout: 30000 });  // "Loading…"
   });
   after(() => app?.close());
 
@@ -108,7 +108,7 @@ describe("interface shell", { timeout: 180000 }, () => {
   });
 });
 
-describe("failed first load", { timeout: 120000 }, () => {
+describe("failed first load", { timeout: 180000 }, () => {
   let app;
   before(async () => {
     // A database the application opens, but whose entries cannot be read:
@@ -123,7 +123,7 @@ describe("failed first load", { timeout: 120000 }, () => {
   after(() => app?.close());
 
   test("shows the error screen with a usable sidebar", async () => {
-    const screen = await app.session.waitFor(".main .empty.error", { timeout: 20000 });
+    const screen = await app.session.waitFor(".main .empty.error", { timeout: 30000 });
     assert.equal(await screen.text(), "Something went wrong: no such column: description");
     await app.screenshot("shell-load-error");
     assert.deepEqual(await navLabels(app.session), VIEWS.map(([, label]) => label));

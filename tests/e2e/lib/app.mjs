@@ -137,17 +137,69 @@ export class App {
   async close() {
     if (this.closed) return;
     this.closed = true;
-    const pid = readPid(this.files.pid);
-    await stopPid(pid, 5000);
+    await this.#stop();
+    this.log.end();
+    if (process.env.BC_E2E_KEEP !== "1") fs.rmSync(this.home, { recursive: true, force: true });
+  }
+
+  // Stops the application and starts it again on the same folders (the
+  // database, local storage and scripts stay), with a new session.
+  async restart({ ready = this.ready } = {}) {
+    await this.#stop();
+    await this.start({ ready });
+  }
+
+  // Starts the driver, which starts the application, and opens the session.
+  async start({ ready } = {}) {
+    this.ready = ready;
+    fs.rmSync(this.files.pid, { force: true });
+    const port = await freePort();
+    const driver = spawn("WebKitWebDriver", [`--port=${port}`], {
+      env: {
+        ...process.env,
+        XDG_DATA_HOME: this.dataHome,
+        XDG_CACHE_HOME: this.cacheHome,
+        BC_E2E_PID_FILE: this.files.pid,
+        BC_E2E_DIALOG_FILE: this.files.dialogs,
+        BC_E2E_DIALOG_LOG: this.files.dialogLog,
+        BC_E2E_NOTIFY_LOG: this.files.notifications,
+        BC_E2E_UPDATE_FILE: this.files.update,
+        BC_E2E_SHOT_FILE: this.files.shot,
+        ...this.env,
+      },
+      stdio: ["ignore", "pipe", "pipe"],
+    });
+    this.driver = driver;
+    this.driverExited = false;
+    driver.once("exit", () => (this.driverExited = true));
+    driver.stdout.pipe(this.log, { end: false });
+    driver.stderr.pipe(this.log, { end: false });
+
+    const base = `http://127.0.0.1:${port}`;
+    await waitForDriver(base);
+    this.session = await Session.create(base, {
+      browserName: "brindlecove",
+      "webkitgtk:browserOptions": { binary: paths.app, args: ["--automation"] },
+    });
+    await waitUntil(() => this.session.execute("return document.readyState === 'complete'"),
+                    { timeout: 30000, message: "the page to load" });
+    if (ready) await this.session.waitFor(ready, { timeout: 30000 });
+  }
+
+  async #stop() {
+    await stopPid(readPid(this.files.pid), 10000);
     try {
       await this.session?.delete();
     } catch {
       // The browser is gone already; the session ends with it.
     }
-    await stopPid(this.driver.pid, 3000);
-    await new Promise((r) => (this.driverExited ? r() : this.driver.once("exit", r)));
-    this.log.end();
-    if (process.env.BC_E2E_KEEP !== "1") fs.rmSync(this.home, { recursive: true, force: true });
+    this.session = null;
+    if (this.driver) {
+      await stopPid(this.driver.pid, 3000);
+      const d = this.driver;
+      await new Promise((r) => (this.driverExited ? r() : d.once("exit", r)));
+      this.driver = null;
+    }
   }
 }
 
@@ -206,39 +258,11 @@ export async function launchApp({ name, seed, env = {}, dialogs, update, ready }
   fs.mkdirSync(paths.logs, { recursive: true });
   const logPath = path.join(paths.logs, `${safeName(name)}.log`);
   const log = fs.createWriteStream(logPath, { flags: "a" });
-  const port = await freePort();
-  const driver = spawn("WebKitWebDriver", [`--port=${port}`], {
-    env: {
-      ...process.env,
-      XDG_DATA_HOME: dataHome,
-      XDG_CACHE_HOME: cacheHome,
-      BC_E2E_PID_FILE: files.pid,
-      BC_E2E_DIALOG_FILE: files.dialogs,
-      BC_E2E_DIALOG_LOG: files.dialogLog,
-      BC_E2E_NOTIFY_LOG: files.notifications,
-      BC_E2E_UPDATE_FILE: files.update,
-      BC_E2E_SHOT_FILE: files.shot,
-      ...env,
-    },
-    stdio: ["ignore", "pipe", "pipe"],
-  });
-  driver.stdout.pipe(log, { end: false });
-  driver.stderr.pipe(log, { end: false });
-  const app = new App({ name, home, dataHome, cacheHome, dataDir, dbPath, files, driver, log, logPath });
-  driver.once("exit", () => (app.driverExited = true));
+  const app = new App({ name, home, dataHome, cacheHome, dataDir, dbPath, files, env, log, logPath });
   if (dialogs) app.setDialogs(dialogs);
   if (update) app.setUpdate(update);
-
-  const base = `http://127.0.0.1:${port}`;
   try {
-    await waitForDriver(base);
-    app.session = await Session.create(base, {
-      browserName: "brindlecove",
-      "webkitgtk:browserOptions": { binary: paths.app, args: ["--automation"] },
-    });
-    await waitUntil(() => app.session.execute("return document.readyState === 'complete'"),
-                    { timeout: 20000, message: "the page to load" });
-    if (ready) await app.session.waitFor(ready, { timeout: 20000 });
+    await app.start({ ready });
   } catch (e) {
     await app.close();
     e.message += ` (log: ${logPath})`;

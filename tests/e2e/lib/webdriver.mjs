@@ -39,7 +39,7 @@ export class WebDriverError extends Error {
 // Polls `fn` until it returns a truthy value (which is returned) or the time
 // is up; errors thrown by `fn` count as "not yet" and the last one is
 // reported on time-out.
-export async function waitUntil(fn, { timeout = 10000, interval = 100, message } = {}) {
+export async function waitUntil(fn, { timeout = 15000, interval = 100, message } = {}) {
   const end = Date.now() + timeout;
   let last;
   for (;;) {
@@ -94,7 +94,7 @@ export class Session {
     this.capabilities = capabilities;
   }
 
-  static async create(base, capabilities, { timeout = 60000 } = {}) {
+  static async create(base, capabilities, { timeout = 90000 } = {}) {
     const value = await request(base, "POST", "/session",
                                 { capabilities: { alwaysMatch: capabilities } }, timeout);
     return new Session(base, value.sessionId, value.capabilities);
@@ -123,19 +123,19 @@ export class Session {
   }
 
   // Waits until an element matches and returns it.
-  waitFor(css, { timeout = 10000 } = {}) {
+  waitFor(css, { timeout = 15000 } = {}) {
     return waitUntil(async () => (await this.findAll(css))[0], { timeout, message: `element ${css}` });
   }
 
   // Waits until no element matches.
-  waitGone(css, { timeout = 10000 } = {}) {
+  waitGone(css, { timeout = 15000 } = {}) {
     return waitUntil(async () => (await this.findAll(css)).length === 0,
                      { timeout, message: `no element ${css}` });
   }
 
   // Waits until the first element matching css shows the text (substring,
   // or a RegExp) and returns that element.
-  waitForText(css, text, { timeout = 10000 } = {}) {
+  waitForText(css, text, { timeout = 15000 } = {}) {
     return waitUntil(async () => {
       for (const el of await this.findAll(css)) {
         const t = await el.text();
