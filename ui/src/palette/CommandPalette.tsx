@@ -1,5 +1,15 @@
-// Placeholder until the palette is built: an empty dialog that closes.
+// Placeholder until the palette is built: an empty dialog that closes on
+// Escape or a click beside it.
+import { useEffect } from "react";
+
 export function CommandPalette({ onClose }: { onClose: () => void }) {
+  useEffect(() => {
+    const onKey = (e: KeyboardEvent) => {
+      if (e.key === "Escape") onClose();
+    };
+    window.addEventListener("keydown", onKey);
+    return () => window.removeEventListener("keydown", onKey);
+  }, [onClose]);
   return (
     <div className="modal-overlay" onClick={onClose}>
       <div

@@ -1,6 +1,7 @@
 // The interface's own preferences, kept in local storage under one key.
 // Reading checks every key by its own rule and falls back to its default;
 // writing stores the whole record and ignores a failure.
+import { readStored, writeStored } from "./storage";
 
 export interface UiSettings {
   idleEnabled: boolean;
@@ -126,19 +127,9 @@ export function readSettings(text: string | null): UiSettings {
 }
 
 export function loadSettings(): UiSettings {
-  let text: string | null = null;
-  try {
-    text = globalThis.localStorage?.getItem(SETTINGS_KEY) ?? null;
-  } catch {
-    text = null;
-  }
-  return readSettings(text);
+  return readSettings(readStored(SETTINGS_KEY));
 }
 
 export function saveSettings(settings: UiSettings): void {
-  try {
-    globalThis.localStorage?.setItem(SETTINGS_KEY, JSON.stringify(settings));
-  } catch {
-    // The store keeps the new values for the rest of the page's life.
-  }
+  writeStored(SETTINGS_KEY, JSON.stringify(settings));
 }
