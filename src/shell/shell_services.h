@@ -6,6 +6,7 @@
 
 #include "shell/bridge_protocol.h"
 #include "shell/shell_host.h"
+#include "shell/updater_service.h"
 
 namespace bc::shell {
 
@@ -16,6 +17,10 @@ class ProcessControl {
   ProcessControl();
   void request_exit(ShellHost& host, int code);
   void request_restart(ShellHost& host);
+  // Throws Error when no executable can be started again.
+  void check_restart() const;
+  bool restarting() const { return restart_; }
+  const std::string& exe() const { return exe_; }
   // After the event loop ended: relaunches when asked, else returns the exit code.
   int finish(int loop_status);
 
@@ -27,7 +32,8 @@ class ProcessControl {
 
 class GtkServices final : public ServiceBackend {
  public:
-  GtkServices(ShellHost& host, ProcessControl& process) : host_(host), process_(process) {}
+  GtkServices(ShellHost& host, ProcessControl& process)
+      : host_(host), process_(process), updater_(builtin_updater_config(process.exe())) {}
   void call(std::string_view label, std::string_view op, const JsonArgs& args,
             Reply reply) override;
 
@@ -37,6 +43,7 @@ class GtkServices final : public ServiceBackend {
  private:
   ShellHost& host_;
   ProcessControl& process_;
+  UpdaterService updater_;
 };
 
 }  // namespace bc::shell
