@@ -18,8 +18,8 @@ Answer ok(const Json& v) { return {true, dump_compact(v)}; }
 void on_main(std::function<void()> f) {
   auto* job = new std::function<void()>(std::move(f));
   g_idle_add_full(G_PRIORITY_DEFAULT, +[](gpointer d) -> gboolean {
-    std::unique_ptr<std::function<void()>> job(static_cast<std::function<void()>*>(d));
-    (*job)();
+    std::unique_ptr<std::function<void()>> run(static_cast<std::function<void()>*>(d));
+    (*run)();
     return G_SOURCE_REMOVE;
   }, job, nullptr);
 }

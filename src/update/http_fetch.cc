@@ -68,8 +68,9 @@ std::string fetch_text(const std::string& url, const HttpPolicy& policy, size_t 
   curl_easy_setopt(c.get(), CURLOPT_ACCEPT_ENCODING, "");
   curl_easy_setopt(c.get(), CURLOPT_WRITEDATA, &sink);
   curl_easy_setopt(c.get(), CURLOPT_WRITEFUNCTION,
-                   +[](char* p, size_t size, size_t n, void* d) -> size_t {
+                   +[](char* p, size_t size, size_t count, void* d) -> size_t {
                      auto* s = static_cast<Sink*>(d);
+                     size_t n = size * count;
                      if (s->body.size() + n > s->max) {
                        s->overflow = true;
                        return 0;
@@ -119,8 +120,9 @@ void download_to(const std::string& url, const HttpPolicy& policy, int fd, uint6
   sink.report = &report;
   curl_easy_setopt(c.get(), CURLOPT_WRITEDATA, &sink);
   curl_easy_setopt(c.get(), CURLOPT_WRITEFUNCTION,
-                   +[](char* p, size_t size, size_t n, void* d) -> size_t {
+                   +[](char* p, size_t size, size_t count, void* d) -> size_t {
                      auto* s = static_cast<Sink*>(d);
+                     size_t n = size * count;
                      long status = 0;
                      curl_easy_getinfo(s->curl, CURLINFO_RESPONSE_CODE, &status);
                      if (status >= 400) return n;  // an error page is not the package
