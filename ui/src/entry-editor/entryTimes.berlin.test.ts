@@ -1,4 +1,4 @@
-process.env.TZ = "Europe/Berlin";
+(globalThis as unknown as { process: { env: Record<string, string> } }).process.env.TZ = "Europe/Berlin";
 
 import { describe, expect, it } from "vitest";
 import { fieldFrom, localForm, resolveTimes, storedForm } from "./entryTimes";

@@ -1,7 +1,7 @@
-process.env.TZ = "America/New_York";
+(globalThis as unknown as { process: { env: Record<string, string> } }).process.env.TZ = "America/New_York";
 
 import { act, cleanup, fireEvent, render, screen, waitFor } from "@testing-library/react";
-import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
+import { afterEach, beforeEach, describe, expect, it, vi, type MockInstance } from "vitest";
 import type { Project, TimeEntry } from "../api/types";
 import { deferred, installFakeBridge, type FakeBridge } from "../test/fakeBridge";
 import { HudPanel } from "./HudPanel";
@@ -35,6 +35,7 @@ const at = (d: number, h: number) => new Date(2024, 4, d, h).toISOString();
 let fake: FakeBridge;
 let running: TimeEntry | null;
 let entries: TimeEntry[];
+let emits: MockInstance<FakeBridge["emit"]>;
 beforeEach(() => {
   vi.useFakeTimers({ toFake: ["Date"] });
   vi.setSystemTime(new Date(2024, 4, 15, 10, 0));
@@ -54,7 +55,7 @@ beforeEach(() => {
     },
     show_main_window: () => null,
   });
-  fake.services["event.emit"] = () => null;
+  emits = vi.spyOn(fake, "emit");
 });
 afterEach(() => {
   cleanup();
@@ -93,7 +94,7 @@ describe("HudPanel", () => {
     fireEvent.click(document.querySelectorAll(".hud-recent")[1]);
     await waitFor(() => expect(document.querySelector(".hud-running-desc")?.textContent).toBe("old"));
     expect(fake.calls.find(([c]) => c === "start_timer")![1]).toEqual({ projectId: null, description: "old" });
-    expect(fake.calls.filter(([c]) => c === "event.emit")).toEqual([["event.emit", { event: "timer-changed", payload: null }]]);
+    expect(emits.mock.calls.map((c) => c[0])).toEqual(["timer-changed"]);
   });
 
   it("emits nothing and keeps its state when a start fails", async () => {
@@ -105,7 +106,7 @@ describe("HudPanel", () => {
     fireEvent.click(screen.getByText(/Start timer/));
     await waitFor(() => expect(fake.names()).toContain("start_timer"));
     await act(async () => {});
-    expect(fake.names()).not.toContain("event.emit");
+    expect(emits).not.toHaveBeenCalled();
     expect(loads()).toBe(1);
   });
 

@@ -1,4 +1,4 @@
-process.env.TZ = "America/New_York";
+(globalThis as unknown as { process: { env: Record<string, string> } }).process.env.TZ = "America/New_York";
 
 import { cleanup, fireEvent, render, screen, waitFor } from "@testing-library/react";
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
@@ -157,7 +157,7 @@ describe("CommandPalette", () => {
     expect(fake.calls.find(([c]) => c === "stop_timer")![1]).toEqual({ id: "live" });
     view.unmount();
 
-    useStore.setState({ running: null });
+    useStore.setState({ running: null, entries: [done("e1", "standup", "sup")] });
     render(<CommandPalette onClose={onClose} />);
     fireEvent.click(rows()[9]);
     await waitFor(() => expect(onClose).toHaveBeenCalledTimes(2));

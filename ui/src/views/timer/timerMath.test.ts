@@ -1,4 +1,4 @@
-process.env.TZ = "America/New_York";
+(globalThis as unknown as { process: { env: Record<string, string> } }).process.env.TZ = "America/New_York";
 
 import { describe, expect, it } from "vitest";
 import { dayGroups, todaySeconds, weekGoal, weekTotal, type TimedEntry } from "./timerMath";
