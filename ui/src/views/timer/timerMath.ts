@@ -1,39 +1,26 @@
 // Figures of the timer view: today's total, this week's total against the
 // goal, and the entry window grouped by the local day of each start.
+import {
+  dateKeyOf,
+  elapsedSeconds,
+  overlapSeconds,
+  startOfDay,
+  trackedSecondsBetween,
+  weekStart,
+  type Interval,
+} from "../../format";
 
-export interface TimedEntry {
-  start: string;
-  end?: string | null;
-}
-
-const pad = (n: number) => String(n).padStart(2, "0");
-
-// Local helpers; they follow the shared date rules exactly.
-function overlap(aStart: number, aEnd: number, bStart: number, bEnd: number): number {
-  const lo = Math.max(aStart, bStart);
-  const hi = Math.min(aEnd, bEnd);
-  return hi > lo ? Math.floor((hi - lo) / 1000) : 0;
-}
-
-function dayKey(ms: number): string {
-  const d = new Date(ms);
-  return `${d.getFullYear()}-${pad(d.getMonth() + 1)}-${pad(d.getDate())}`;
-}
-
-function elapsed(entry: TimedEntry, nowMs: number): number {
-  const end = entry.end ? Date.parse(entry.end) : nowMs;
-  return Math.max(0, Math.floor((end - Date.parse(entry.start)) / 1000));
-}
+export type TimedEntry = Interval;
 
 // Time of the entries inside the local day of nowMs; a running entry counts
 // up to now.
 export function todaySeconds(entries: readonly TimedEntry[], nowMs: number): number {
-  const now = new Date(nowMs);
-  const from = new Date(now.getFullYear(), now.getMonth(), now.getDate()).getTime();
-  const to = new Date(now.getFullYear(), now.getMonth(), now.getDate() + 1).getTime();
+  const day = startOfDay(new Date(nowMs));
+  const from = day.getTime();
+  const to = new Date(day.getFullYear(), day.getMonth(), day.getDate() + 1).getTime();
   let sum = 0;
   for (const e of entries) {
-    sum += overlap(Date.parse(e.start), e.end ? Date.parse(e.end) : nowMs, from, to);
+    sum += overlapSeconds(Date.parse(e.start), e.end ? Date.parse(e.end) : nowMs, from, to);
   }
   return sum;
 }
@@ -41,16 +28,10 @@ export function todaySeconds(entries: readonly TimedEntry[], nowMs: number): num
 // Finished time of this Monday-to-Monday week plus the running entry's part
 // up to now.
 export function weekTotal(entries: readonly TimedEntry[], running: TimedEntry | null, nowMs: number): number {
-  const now = new Date(nowMs);
-  const back = (now.getDay() + 6) % 7;
-  const monday = new Date(now.getFullYear(), now.getMonth(), now.getDate() - back);
+  const monday = weekStart(new Date(nowMs));
   const nextMonday = new Date(monday.getFullYear(), monday.getMonth(), monday.getDate() + 7);
-  let finished = 0;
-  for (const e of entries) {
-    if (!e.end) continue;
-    finished += overlap(Date.parse(e.start), Date.parse(e.end), monday.getTime(), nextMonday.getTime());
-  }
-  const live = running ? overlap(Date.parse(running.start), nowMs, monday.getTime(), nowMs) : 0;
+  const finished = trackedSecondsBetween([...entries], monday, nextMonday);
+  const live = running ? overlapSeconds(Date.parse(running.start), nowMs, monday.getTime(), nowMs) : 0;
   return finished + live;
 }
 
@@ -74,11 +55,11 @@ export interface DayGroup<E extends TimedEntry> {
 export function dayGroups<E extends TimedEntry>(entries: readonly E[]): DayGroup<E>[] {
   const byKey = new Map<string, DayGroup<E>>();
   for (const e of entries) {
-    const key = dayKey(Date.parse(e.start));
+    const key = dateKeyOf(e.start);
     let group = byKey.get(key);
     if (!group) byKey.set(key, (group = { key, seconds: 0, entries: [] }));
     group.entries.push(e);
-    if (e.end) group.seconds += elapsed(e, 0);
+    if (e.end) group.seconds += elapsedSeconds(e);
   }
   return [...byKey.values()].sort((a, b) => (a.key < b.key ? 1 : a.key > b.key ? -1 : 0));
 }
