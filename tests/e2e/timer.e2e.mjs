@@ -3,7 +3,9 @@
 // database.
 import { after, before, describe, test } from "node:test";
 import assert from "node:assert/strict";
-import { Keys, launchApp, waitUntil } from "./lib/index.mjs";
+import fs from "node:fs";
+import path from "node:path";
+import { Keys, launchApp, paths, waitUntil } from "./lib/index.mjs";
 
 // The page and this file read local times in the same zone.
 const ZONE = "America/New_York";
@@ -37,6 +39,16 @@ describe("timer, editor, palette and heads-up panel", { timeout: 240000 }, () =>
   let app;
   let s;
   let ids;
+  let controlFile;
+
+  // Asks the test application for one of its test-only actions (see
+  // tests/e2e/app/test_control.h) and waits until it has been done.
+  const control = async (command) => {
+    fs.writeFileSync(controlFile, command + "\n");
+    const pid = Number.parseInt(fs.readFileSync(app.files.pid, "utf8"), 10);
+    process.kill(pid, "SIGUSR2");
+    await waitUntil(() => !fs.existsSync(controlFile), { message: `the application to ${command}` });
+  };
 
   const rows = (where = "1=1") =>
     app.sql(`SELECT id, project_id, description, start, "end", billable, tags FROM time_entries WHERE ${where} ORDER BY start`);
@@ -48,7 +60,14 @@ describe("timer, editor, palette and heads-up panel", { timeout: 240000 }, () =>
     }, { message });
 
   before(async () => {
-    app = await launchApp({ name: "timer", seed: SEED, env: { TZ: ZONE }, ready: ".timer-bar" });
+    const dir = fs.mkdtempSync(path.join(process.env.TMPDIR ?? "/tmp", "bc-e2e-timer-control-"));
+    controlFile = path.join(dir, "control");
+    app = await launchApp({
+      name: "timer",
+      seed: SEED,
+      env: { TZ: ZONE, BC_E2E_CONTROL_FILE: controlFile },
+      ready: ".timer-bar",
+    });
     s = app.session;
     const projects = await app.sql("SELECT id, name FROM projects");
     ids = Object.fromEntries(projects.map((p) => [p.name, p.id]));
@@ -169,5 +188,41 @@ describe("timer, editor, palette and heads-up panel", { timeout: 240000 }, () =>
     assert.deepEqual(await rows(`description = 'projects'`), []);
     await (await s.waitForText(".nav-item", "Timer")).click();
     await s.waitFor(".timer-bar");
+  });
+
+  // No system tray runs in the test session, so the tray icon cannot be
+  // clicked; the test application makes the very call the icon's click makes.
+  test("the heads-up panel shows the running timer, and stopping it there updates main", async () => {
+    await (await s.find(".timer-desc")).sendKeys("Review pull requests");
+    await setValue(".timer-bar .project-select select", ids.Support);
+    await (await s.find(".timer-btn.start")).click();
+    await dbUntil(`"end" IS NULL`, 1, "the running entry");
+    await s.waitFor(".timer-bar.running");
+
+    const mainHandle = await s.cmd("GET", "/window");
+    await control("toggle-hud");
+    const hudHandle = await waitUntil(async () => {
+      const handles = await s.cmd("GET", "/window/handles");
+      return handles.find((h) => h !== mainHandle);
+    }, { message: "the heads-up window's page" });
+    await s.cmd("POST", "/window", { handle: hudHandle });
+    try {
+      assert.equal(await s.execute("return window.__BC_LABEL__"), "hud");
+      await s.waitForText(".hud-running .hud-running-desc", "Review pull requests");
+      await s.waitForText(".hud-running .hud-running-proj", "Support");
+      assert.match(await (await s.find(".hud-clock")).text(), /^\d{2}:\d{2}:\d{2}$/);
+      await s.waitForText(".hud-recents", "Write release notes");
+      fs.mkdirSync(paths.screenshots, { recursive: true });
+      await control(`snapshot hud ${path.join(paths.screenshots, "hud-running.png")}`);
+      await (await s.find(".hud-stop")).click();
+      await s.waitFor(".hud-start-blank");
+    } finally {
+      await s.cmd("POST", "/window", { handle: mainHandle });
+    }
+    await dbUntil(`"end" IS NULL`, 0, "no running entry after the stop in the panel");
+    await s.waitGone(".timer-bar.running");
+    // A stop elsewhere leaves the bar's text, so Start begins the same work.
+    assert.equal(await (await s.find(".timer-desc")).property("value"), "Review pull requests");
+    await app.screenshot("timer-after-hud-stop");
   });
 });
