@@ -138,9 +138,7 @@ describe("timer, editor, palette and heads-up panel", { timeout: 240000 }, () =>
 
     await (await s.waitForText(".entry-main", "Plan the quarter")).click();
     await s.waitForText(".modal h2", "Edit entry");
-    const desc = await s.find(".modal input[placeholder='What did you work on?']");
-    await desc.clear();
-    await desc.sendKeys("Plan the year");
+    await setValue(".modal input[placeholder='What did you work on?']", "Plan the year");
     await (await s.find(".modal .field-check input")).click();
     await (await s.waitForText(".modal-actions .btn.primary", "Save")).click();
     await s.waitGone(".modal-overlay");
