@@ -53,6 +53,19 @@ describe("timer, editor, palette and heads-up panel", { timeout: 240000 }, () =>
   const rows = (where = "1=1") =>
     app.sql(`SELECT id, project_id, description, start, "end", billable, tags FROM time_entries WHERE ${where} ORDER BY start`);
   const setValue = async (css, value) => s.execute(SET_VALUE, await s.find(css), value);
+  // The first element of css whose text holds text. Read from the page, not
+  // through WebDriver's visible text, which leaves out text inside clipped
+  // (overflow: hidden) single-line boxes.
+  const waitText = (css, text) =>
+    waitUntil(
+      () =>
+        s.execute(
+          "return [...document.querySelectorAll(arguments[0])].find((e) => e.textContent.includes(arguments[1])) ?? null",
+          css,
+          text,
+        ),
+      { message: `${css} showing ${text}` },
+    );
   const dbUntil = (where, count, message) =>
     waitUntil(async () => {
       const r = await rows(where);
@@ -77,7 +90,7 @@ describe("timer, editor, palette and heads-up panel", { timeout: 240000 }, () =>
   });
 
   test("the empty timer view welcomes", async () => {
-    await s.waitForText(".welcome", "Your time, kept close");
+    await waitText(".welcome", "Your time, kept close");
     await app.screenshot("timer-empty");
   });
 
@@ -89,7 +102,7 @@ describe("timer, editor, palette and heads-up panel", { timeout: 240000 }, () =>
     const [started] = await dbUntil(`"end" IS NULL`, 1, "the running entry");
     assert.equal(started.description, "Write release notes");
     assert.equal(started.project_id, ids.Website);
-    await s.waitForText(".entry-row.running .entry-desc", "Write release notes");
+    await waitText(".entry-row.running .entry-desc", "Write release notes");
     await app.screenshot("timer-running");
 
     await (await s.find(".timer-btn.stop")).click();
@@ -116,7 +129,7 @@ describe("timer, editor, palette and heads-up panel", { timeout: 240000 }, () =>
     const start = new Date(day.getFullYear(), day.getMonth(), day.getDate(), 9, 0);
     const end = new Date(day.getFullYear(), day.getMonth(), day.getDate(), 10, 15);
 
-    const manual = await s.waitForText(".head-tools .btn", "Manual");
+    const manual = await waitText(".head-tools .btn", "Manual");
     await manual.click();
     await s.waitFor(".modal-overlay .modal");
     await (await s.find(".modal input[placeholder='What did you work on?']")).sendKeys("Plan the quarter");
@@ -126,7 +139,7 @@ describe("timer, editor, palette and heads-up panel", { timeout: 240000 }, () =>
     await s.execute(SET_VALUE, times[1], localForm(end));
     await (await s.find(".modal input[placeholder='meetings, design, admin']")).sendKeys("planning, #Admin");
     await app.screenshot("editor-add");
-    await (await s.waitForText(".modal-actions .btn.primary", "Save")).click();
+    await (await waitText(".modal-actions .btn.primary", "Save")).click();
     await s.waitGone(".modal-overlay");
     const [added] = await dbUntil(`description = 'Plan the quarter'`, 1, "the manual entry");
     assert.equal(added.project_id, ids.Ads);
@@ -134,22 +147,22 @@ describe("timer, editor, palette and heads-up panel", { timeout: 240000 }, () =>
     assert.equal(added.end, end.toISOString());
     assert.equal(added.billable, 1);
     assert.equal(added.tags, "planning,Admin");
-    await s.waitForText(".day-label", "Yesterday");
+    await waitText(".day-label", "Yesterday");
 
-    await (await s.waitForText(".entry-main", "Plan the quarter")).click();
-    await s.waitForText(".modal h2", "Edit entry");
+    await (await waitText(".entry-main", "Plan the quarter")).click();
+    await waitText(".modal h2", "Edit entry");
     await setValue(".modal input[placeholder='What did you work on?']", "Plan the year");
     await (await s.find(".modal .field-check input")).click();
-    await (await s.waitForText(".modal-actions .btn.primary", "Save")).click();
+    await (await waitText(".modal-actions .btn.primary", "Save")).click();
     await s.waitGone(".modal-overlay");
     const [edited] = await dbUntil(`id = '${added.id}' AND description = 'Plan the year'`, 1, "the edited entry");
     assert.equal(edited.billable, 0);
     assert.equal(edited.start, added.start);
     assert.equal(edited.end, added.end);
-    await s.waitForText(".entry-row .nb-chip", "non-billable");
+    await waitText(".entry-row .nb-chip", "non-billable");
 
-    await (await s.waitForText(".entry-main", "Plan the year")).click();
-    await (await s.waitForText(".modal-actions .btn", "Delete")).click();
+    await (await waitText(".entry-main", "Plan the year")).click();
+    await (await waitText(".modal-actions .btn", "Delete")).click();
     await s.waitGone(".modal-overlay");
     await dbUntil(`id = '${added.id}'`, 0, "the entry deleted");
   });
@@ -158,7 +171,7 @@ describe("timer, editor, palette and heads-up panel", { timeout: 240000 }, () =>
     await s.press(Keys.CONTROL, "k");
     const field = await s.waitFor(".palette .pal-input");
     await field.sendKeys("2h Kestrel redesign yesterday 2pm #design");
-    await s.waitForText(".pal-item.pal-add.selected .pal-label", "Add entry — redesign");
+    await waitText(".pal-item.pal-add.selected .pal-label", "Add entry — redesign");
     await app.screenshot("palette-quick-add");
     await s.press(Keys.ENTER);
     await s.waitGone(".palette");
@@ -170,21 +183,21 @@ describe("timer, editor, palette and heads-up panel", { timeout: 240000 }, () =>
     assert.equal(entry.billable, 1);
     assert.equal(entry.start, new Date(y.getFullYear(), y.getMonth(), y.getDate(), 14, 0).toISOString());
     assert.equal(entry.end, new Date(y.getFullYear(), y.getMonth(), y.getDate(), 16, 0).toISOString());
-    await s.waitForText(".toast", "Added 2h 0m on Support");
+    await waitText(".toast", "Added 2h 0m on Support");
   });
 
   test("Ctrl+K opens the palette and a view can be chosen from it", async () => {
     await s.press(Keys.CONTROL, "k");
     const field = await s.waitFor(".palette .pal-input");
     await field.sendKeys("projects");
-    await s.waitForText(".pal-item .pal-label", "Go to Projects");
+    await waitText(".pal-item .pal-label", "Go to Projects");
     await s.press(Keys.DOWN);
-    await s.waitForText(".pal-item.selected .pal-label", "Go to Projects");
+    await waitText(".pal-item.selected .pal-label", "Go to Projects");
     await s.press(Keys.ENTER);
     await s.waitGone(".palette");
-    await s.waitForText(".nav-item.active", "Projects");
+    await waitText(".nav-item.active", "Projects");
     assert.deepEqual(await rows(`description = 'projects'`), []);
-    await (await s.waitForText(".nav-item", "Timer")).click();
+    await (await waitText(".nav-item", "Timer")).click();
     await s.waitFor(".timer-bar");
   });
 
@@ -206,10 +219,10 @@ describe("timer, editor, palette and heads-up panel", { timeout: 240000 }, () =>
     await s.cmd("POST", "/window", { handle: hudHandle });
     try {
       assert.equal(await s.execute("return window.__BC_LABEL__"), "hud");
-      await s.waitForText(".hud-running .hud-running-desc", "Review pull requests");
-      await s.waitForText(".hud-running .hud-running-proj", "Support");
+      await waitText(".hud-running .hud-running-desc", "Review pull requests");
+      await waitText(".hud-running .hud-running-proj", "Support");
       assert.match(await (await s.find(".hud-clock")).text(), /^\d{2}:\d{2}:\d{2}$/);
-      await s.waitForText(".hud-recents", "Write release notes");
+      await waitText(".hud-recents", "Write release notes");
       fs.mkdirSync(paths.screenshots, { recursive: true });
       await control(`snapshot hud ${path.join(paths.screenshots, "hud-running.png")}`);
       await (await s.find(".hud-stop")).click();
