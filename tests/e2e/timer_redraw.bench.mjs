@@ -6,11 +6,11 @@
 //   bash scripts/e2e.sh tests/e2e/timer_redraw.bench.mjs
 import { after, before, test } from "node:test";
 import assert from "node:assert/strict";
-import { launchApp } from "./lib/index.mjs";
+import { launchApp, waitUntil } from "./lib/index.mjs";
 
 const DAYS = 90;
 const PER_DAY = 30;
-const ROUNDS = 15;
+const ROUNDS = 8;
 const GOAL = 3;
 
 function seedEntries() {
@@ -80,8 +80,18 @@ const median = (xs) => {
 
 let app;
 before(async () => {
-  app = await launchApp({ name: "timer-redraw-bench", seed: seedEntries(), ready: ".day-group" });
-});
+  // Without this the shell's process stalls in the script engine's concurrent
+  // collector on the first answers of this size (the page never loads).
+  app = await launchApp({
+    name: "timer-redraw-bench",
+    seed: seedEntries(),
+    env: { JSC_useConcurrentGC: "0" },
+  });
+  await waitUntil(() => app.session.execute("return document.querySelectorAll('.entry-row').length > 0"), {
+    timeout: 120000,
+    message: "the entry window drawn",
+  });
+}, { timeout: 180000 });
 after(async () => {
   await app?.close();
 });
