@@ -92,6 +92,12 @@ class Application final : public ShellHost, public Shell {
                      this);
     // No arguments: the application reads none of its own.
     int status = g_application_run(G_APPLICATION(gtk_), 0, nullptr);
+    if (process_.restarting()) {
+      // The new image opens the database itself: end the background work
+      // and close this one's connection first.
+      platform_.stop_background(app_);
+      app_.db.reset();
+    }
     return process_.finish(status);
   }
 

@@ -174,9 +174,13 @@ void count_visible_toplevels() {
   result("visible_toplevels", std::to_string(n));
 }
 
-// Collects events delivered to the page, as the page's bridge module would.
+// Collects events delivered to the page. The interface's own bridge sets its
+// delivery function whenever it starts listening; it is kept and still called.
 const char* kCollect =
-    "window.__got = []; window.__bcDeliver = (n, p) => window.__got.push([n, JSON.parse(p)]);"
+    "window.__got = []; let inner = window.__bcDeliver;"
+    "Object.defineProperty(window, '__bcDeliver', {configurable: true,"
+    "  get() { return (n, p) => { window.__got.push([n, JSON.parse(p)]); if (inner) inner(n, p); }; },"
+    "  set(f) { inner = f; }});"
     "return '{}';";
 
 // awaitEvents(n): waits (up to 5 s) until n events arrived.
