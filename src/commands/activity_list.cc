@@ -1,6 +1,7 @@
 #include "commands/activity_list.h"
 
 #include "commands/columns.h"
+#include "commands/overlap_query.h"
 #include "time/timestamp.h"
 
 namespace bc::commands {
@@ -9,10 +10,11 @@ std::vector<ActivitySegment> list_activity(Db& db, const std::string& from, cons
   return db.with([&](sqlite::Conn& c) {
     const std::string lo = canon_ts(from);
     const std::string hi = canon_ts(to);
-    sqlite::Stmt s(c,
-                   "SELECT id, app, detail, start, end, created_at FROM activity_segments "
-                   "WHERE end >= ?1 AND start <= ?2 ORDER BY start DESC");
-    s.bind(1, lo).bind(2, hi);
+    // Equal starts keep the order of the start index: by rowid, descending.
+    static const OverlapQuery query("id, app, detail, start, end, created_at, rowid",
+                                    "FROM activity_segments", "", "", "ORDER BY 4 DESC, 7 DESC");
+    sqlite::Stmt s(c, query.sql);
+    query.bind(s, lo, hi);
     std::vector<ActivitySegment> out;
     while (s.step())
       out.push_back({col_text(s, 0), col_text(s, 1), col_opt_text(s, 2), col_text(s, 3),
