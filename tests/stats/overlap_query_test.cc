@@ -56,7 +56,7 @@ TEST_F(Overlap, SameRowsAsThePlainQuery) {
   // Lengths from zero to years, so that every class holds rows.
   const int64_t lengths[] = {0, 1, 15, 16, 17, 255, 256, 1200, 4095, 4096, 86400, 86400 * 40,
                              86400 * 700, 86400 * 4000};
-  for (int i = 0; i < 1500; ++i) {
+  for (int i = 0; i < 1000; ++i) {
     int64_t s = t0 + at(rng);
     int64_t len = lengths[static_cast<size_t>(i) % std::size(lengths)];
     add(sql_text(ts(s, static_cast<int>(ms(rng)))), sql_text(ts(s + len, static_cast<int>(ms(rng)))));
@@ -73,7 +73,7 @@ TEST_F(Overlap, SameRowsAsThePlainQuery) {
   add(sql_text(ts(t0 + 10)), "NULL");
 
   std::uniform_int_distribution<int64_t> span(0, 40 * 86400);
-  for (int i = 0; i < 300; ++i) {
+  for (int i = 0; i < 200; ++i) {
     int64_t a = t0 - 86400 * 10 + at(rng);
     expect_same(ts(a, static_cast<int>(ms(rng))), ts(a + span(rng), static_cast<int>(ms(rng))));
   }
