@@ -145,12 +145,13 @@ int main(int argc, char** argv) {
   bench::RatioReporter rep;
   benchmark::RunSpecifiedBenchmarks(&rep);
   bool all_ok = true;
-  std::printf("\na day's list_activity against the bare indexed read of its rows (goal: at most 2.00)\n");
+  std::printf("\na day's list_activity against the bare indexed read of its rows (CPU time; goal: at most 2.00)\n");
   const char* where[] = {"start", "middle", "end"};
   for (int i = 0; i < 3; ++i) {
-    std::string arg = "/" + std::to_string(i);
-    auto c = rep.ns.find("BM_DayListActivity" + arg), b = rep.ns.find("BM_DayBare" + arg);
-    if (c == rep.ns.end() || b == rep.ns.end()) continue;
+    std::string arg = "/";
+    arg += std::to_string(i);
+    auto c = rep.cpu_ns.find("BM_DayListActivity" + arg), b = rep.cpu_ns.find("BM_DayBare" + arg);
+    if (c == rep.cpu_ns.end() || b == rep.cpu_ns.end()) continue;
     double r = c->second / b->second;
     if (r > 2.0) all_ok = false;
     std::printf("  day at the %-6s %8s us / %8s us = %sx %s\n", where[i],

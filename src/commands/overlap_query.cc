@@ -22,21 +22,21 @@ int64_t class_length(int c) {
 OverlapQuery::OverlapQuery(std::string_view columns, std::string_view source,
                            std::string_view prefix, std::string_view where,
                            std::string_view order) {
-  const std::string p(prefix);
-  const std::string cls = db::span_class_sql(prefix);
-  std::string common = std::string("SELECT ") + std::string(columns) + " " + std::string(source) +
-                       " WHERE " + p + "end IS NOT NULL AND " + p + "end >= ?1 AND " + p +
-                       "start <= ?2";
-  if (!where.empty()) common += " AND " + std::string(where);
-  common += " AND " + cls + " = ";
+  std::string common = "SELECT ";
+  common.append(columns).append(" ").append(source);
+  common.append(" WHERE ").append(prefix).append("end IS NOT NULL AND ");
+  common.append(prefix).append("end >= ?1 AND ").append(prefix).append("start <= ?2");
+  if (!where.empty()) common.append(" AND ").append(where);
+  common.append(" AND ").append(db::span_class_sql(prefix)).append(" = ");
   // Rows that are not exact Timestamps: no bound below, as text order does
   // not follow their times.
-  sql = common + "-1";
+  sql = common;
+  sql.append("-1");
   for (int c = db::kBackwardSpanClass; c <= db::kMaxSpanClass; ++c) {
-    sql += " UNION ALL " + common + std::to_string(c) + " AND " + p + "start >= ?" +
-           std::to_string(kFirstBound + c);
+    sql.append(" UNION ALL ").append(common).append(std::to_string(c));
+    sql.append(" AND ").append(prefix).append("start >= ?").append(std::to_string(kFirstBound + c));
   }
-  if (!order.empty()) sql += " " + std::string(order);
+  if (!order.empty()) sql.append(" ").append(order);
 }
 
 void OverlapQuery::bind(sqlite::Stmt& st, std::string_view from, std::string_view to) const {

@@ -13,8 +13,10 @@ struct OverlapQuery {
   // columns: the select list; source: "FROM ..." with its joins; prefix: how
   // the table with start and end is written in both ("" or "e."); where:
   // further terms joined with AND, or empty; order: a trailing "ORDER BY"
-  // over result column numbers, or empty. from and to are ?1 and ?2; ?3 and
-  // later belong to the query itself.
+  // over result column numbers, or empty. SQLite orders the union by merging
+  // the classes pairwise, each row passing every merge: where reads are
+  // frequent, sorting the few rows afterwards is cheaper. from and to are ?1
+  // and ?2; ?3 and later belong to the query itself.
   OverlapQuery(std::string_view columns, std::string_view source, std::string_view prefix,
                std::string_view where, std::string_view order);
 

@@ -112,7 +112,7 @@ DayMap day_totals_map(sqlite::Conn& c, std::string_view from, std::string_view t
   // The rows are chosen by text comparison, which is time order only
   // between Timestamps: bounds with an offset are brought to that form.
   static const OverlapQuery query("start, end", "FROM time_entries", "", "", "");
-  sqlite::Stmt st(c, query.sql);
+  sqlite::Stmt st(c, query.sql, sqlite::Stmt::kKeep);
   query.bind(st, canon_ts(from), canon_ts(to));
   while (st.step()) split.add(column_view(st, 0), column_view(st, 1));
   return split.take();

@@ -45,7 +45,7 @@ std::vector<ReportRow> report_rows(sqlite::Conn& c, std::string_view from, std::
       "e.start, e.end, e.description, e.billable, e.tags, p.name, p.client, p.hourly_rate, e.rowid",
       "FROM time_entries e LEFT JOIN projects p ON p.id = e.project_id", "e.", "",
       "ORDER BY 1 ASC, 9 ASC");
-  sqlite::Stmt st(c, query.sql);
+  sqlite::Stmt st(c, query.sql, sqlite::Stmt::kKeep);
   query.bind(st, lo, hi);
 
   std::vector<ReportRow> rows;
