@@ -6,11 +6,13 @@
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <spawn.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdio>
 #include <filesystem>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -76,6 +78,11 @@ const Homes& homes() {
 
 // One whole bc_invoke process: the call on its standard input, the answer
 // read to the end. False when it did not answer "ok".
+// CPU seconds of the finished bc_invoke processes, so that a machine busy
+// with other work does not blur the comparison (real time also counts waits).
+double child_cpu_seconds = 0;
+std::map<std::string, double> process_cpu_ms;  // by benchmark name, last run
+
 bool invoke(const fs::path& home, const std::string& line) {
   std::string data = "XDG_DATA_HOME=" + (home / "data").string();
   std::string cache = "XDG_CACHE_HOME=" + (home / "cache").string();
@@ -110,24 +117,31 @@ bool invoke(const fs::path& home, const std::string& line) {
   for (ssize_t n; (n = read(out[0], buf, sizeof buf)) > 0;) answer.append(buf, static_cast<size_t>(n));
   close(out[0]);
   int status = 0;
-  waitpid(pid, &status, 0);
+  struct rusage ru {};
+  wait4(pid, &status, 0, &ru);
+  child_cpu_seconds += static_cast<double>(ru.ru_utime.tv_sec + ru.ru_stime.tv_sec) +
+                       static_cast<double>(ru.ru_utime.tv_usec + ru.ru_stime.tv_usec) / 1e6;
   return wrote && WIFEXITED(status) && WEXITSTATUS(status) == 0 && answer.rfind("{\"ok\":", 0) == 0;
 }
 
-void run(benchmark::State& st, const char* which, const char* line) {
+void run(benchmark::State& st, const char* key, const char* which, const char* line) {
   fs::path home = homes().root / which;
   if (!invoke(home, line)) st.SkipWithError("bc_invoke did not answer");
+  child_cpu_seconds = 0;
   for (auto _ : st)
     if (!invoke(home, line)) st.SkipWithError("bc_invoke did not answer");
+  double ms = child_cpu_seconds * 1e3 / static_cast<double>(st.iterations());
+  st.counters["process_cpu_ms"] = ms;
+  process_cpu_ms[key] = ms;
 }
 
 constexpr const char* kTrivial = R"({"cmd":"get_auto_tracking"})";
 constexpr const char* kRunning = R"({"cmd":"get_running_entry"})";
 
-void BM_StartEmpty(benchmark::State& st) { run(st, "empty", kTrivial); }
-void BM_StartFull(benchmark::State& st) { run(st, "full", kTrivial); }
-void BM_StartRunningEmpty(benchmark::State& st) { run(st, "empty", kRunning); }
-void BM_StartRunningFull(benchmark::State& st) { run(st, "full", kRunning); }
+void BM_StartEmpty(benchmark::State& st) { run(st, "BM_StartEmpty", "empty", kTrivial); }
+void BM_StartFull(benchmark::State& st) { run(st, "BM_StartFull", "full", kTrivial); }
+void BM_StartRunningEmpty(benchmark::State& st) { run(st, "BM_StartRunningEmpty", "empty", kRunning); }
+void BM_StartRunningFull(benchmark::State& st) { run(st, "BM_StartRunningFull", "full", kRunning); }
 
 BENCHMARK(BM_StartEmpty)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_StartFull)->Unit(benchmark::kMillisecond)->UseRealTime();
@@ -151,6 +165,17 @@ int main(int argc, char** argv) {
       {"get_running_entry", "BM_StartRunningFull", "BM_StartRunningEmpty", 1.2},
   };
   bool all_ok = true;
+  std::printf("\nCPU time of the whole process on 200,000 entries against an empty database\n");
+  for (const Pair& p : pairs) {
+    double f = 0, e = 0;
+    for (const auto& [name, ms] : process_cpu_ms) {
+      if (name == p.full) f = ms;
+      if (name == p.empty) e = ms;
+    }
+    if (f <= 0 || e <= 0) continue;
+    std::printf("  %-18s %s ms / %s ms = %sx\n", p.what, format_fixed(f, 2).c_str(),
+                format_fixed(e, 2).c_str(), format_fixed(f / e, 2).c_str());
+  }
   std::printf("\nwhole process on 200,000 entries against an empty database (goal: at most 1.20)\n");
   for (const Pair& p : pairs) {
     auto f = rep.ns.find(p.full), e = rep.ns.find(p.empty);
