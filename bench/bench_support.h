@@ -58,20 +58,27 @@ struct BenchApp {
 
 // The console table, plus each benchmark's real time per iteration in
 // nanoseconds (the median when repeated), for the ratios printed after it.
+// Benchmarks with arguments are keyed "name/args".
 class RatioReporter : public benchmark::ConsoleReporter {
  public:
   std::map<std::string, double> ns;
+  // The same in CPU time: on a machine shared with other work, real time
+  // also counts the waits for a processor.
+  std::map<std::string, double> cpu_ns;
   void ReportRuns(const std::vector<Run>& runs) override {
     for (const Run& r : runs) {
       if (r.error_occurred) continue;
-      const std::string& name = r.run_name.function_name;
+      std::string name = r.run_name.function_name;
+      if (!r.run_name.args.empty()) name += "/" + r.run_name.args;
       bool median = r.run_type == Run::RT_Aggregate && r.aggregate_name == "median";
       if (!median && r.run_type != Run::RT_Iteration) continue;
       if (!median && medians_.count(name)) continue;
       if (median) medians_.insert(name);
-      ns[name] = r.GetAdjustedRealTime() * (r.time_unit == benchmark::kMillisecond   ? 1e6
-                                            : r.time_unit == benchmark::kMicrosecond ? 1e3
-                                                                                     : 1.0);
+      double unit = r.time_unit == benchmark::kMillisecond   ? 1e6
+                    : r.time_unit == benchmark::kMicrosecond ? 1e3
+                                                             : 1.0;
+      ns[name] = r.GetAdjustedRealTime() * unit;
+      cpu_ns[name] = r.GetAdjustedCPUTime() * unit;
     }
     ConsoleReporter::ReportRuns(runs);
   }

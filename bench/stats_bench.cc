@@ -10,6 +10,7 @@
 #include <map>
 #include <random>
 #include <string>
+#include <vector>
 
 #include "app/clock.h"
 #include "bench_support.h"
@@ -116,6 +117,52 @@ void BM_ProjectTotals(benchmark::State& s) {
   for (auto _ : s) benchmark::DoNotOptimize(commands::project_totals(conn()));
 }
 
+// A week at the start, in the middle and at the end of the history, beside
+// the bare read of exactly the rows it needs: through the start index, from
+// the first overlapping entry's start to the week's end.
+struct Week {
+  std::string from, to, first_start;
+};
+
+const Week& week(int where) {
+  static const std::vector<Week> weeks = [] {
+    sqlite::Conn& c = conn();
+    sqlite::Stmt span(c, "SELECT MIN(start), MAX(end) FROM time_entries");
+    span.step();
+    int64_t first = parse_instant(span.text(0)).sec, last = parse_instant(span.text(1)).sec;
+    std::vector<Week> out;
+    for (int64_t at : {first + 86400, first + (last - first) / 2, last - 8 * 86400}) {
+      Week w{format_ts(Instant{at, 0}), format_ts(Instant{at + 7 * 86400, 0}), ""};
+      sqlite::Stmt lo(c, std::string("SELECT MIN(start) FROM time_entries NOT INDEXED WHERE ") +
+                             "end IS NOT NULL AND end >= ?1 AND start <= ?2");
+      lo.bind(1, w.from).bind(2, w.to);
+      lo.step();
+      w.first_start = lo.text(0);
+      out.push_back(w);
+    }
+    return out;
+  }();
+  return weeks[static_cast<size_t>(where)];
+}
+
+void BM_WeekDailyTotals(benchmark::State& s) {
+  const Week& w = week(static_cast<int>(s.range(0)));
+  size_t days = 0;
+  for (auto _ : s) {
+    auto v = commands::daily_totals(conn(), w.from, w.to);
+    days = v.size();
+    benchmark::DoNotOptimize(v);
+  }
+  s.counters["days"] = static_cast<double>(days);
+}
+void BM_WeekBare(benchmark::State& s) {
+  const Week& w = week(static_cast<int>(s.range(0)));
+  bare_scan(s, "SELECT start, end FROM time_entries WHERE start >= ?1 AND start <= ?2",
+            w.first_start.c_str(), w.to.c_str());
+}
+
+BENCHMARK(BM_WeekDailyTotals)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_WeekBare)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_ScanAll)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_AllTimeStats)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ScanYear)->Unit(benchmark::kMillisecond);
@@ -140,6 +187,20 @@ int main(int argc, char** argv) {
       {"BM_DailyTotalsYear", "BM_ScanYear"},
       {"BM_ProjectTotals", "BM_ScanProjects"},
   };
+  bool all_ok = true;
+  std::printf("\na week's daily_totals against the bare indexed read of its rows (CPU time; goal: at most 2.00)\n");
+  const char* where[] = {"start", "middle", "end"};
+  for (int i = 0; i < 3; ++i) {
+    std::string arg = "/";
+    arg += std::to_string(i);
+    auto c = rep.cpu_ns.find("BM_WeekDailyTotals" + arg), b = rep.cpu_ns.find("BM_WeekBare" + arg);
+    if (c == rep.cpu_ns.end() || b == rep.cpu_ns.end()) continue;
+    double r = c->second / b->second;
+    if (r > 2.0) all_ok = false;
+    std::printf("  week at the %-6s %8s us / %8s us = %sx %s\n", where[i],
+                format_fixed(c->second / 1e3, 1).c_str(), format_fixed(b->second / 1e3, 1).c_str(),
+                format_fixed(r, 2).c_str(), r <= 2.0 ? "ok" : "OVER");
+  }
   std::printf("\nratio to the bare scan of the same rows (goal: at most 3.00)\n");
   for (auto [cmd, scan] : pairs) {
     if (!ms.count(cmd) || !ms.count(scan)) continue;
@@ -147,7 +208,8 @@ int main(int argc, char** argv) {
     std::printf("  %-20s %s ms / %s ms = %sx %s\n", cmd, format_fixed(ms[cmd], 2).c_str(),
                 format_fixed(ms[scan], 2).c_str(), format_fixed(r, 2).c_str(),
                 r <= 3.0 ? "ok" : "OVER");
+    if (r > 3.0) all_ok = false;
   }
   benchmark::Shutdown();
-  return 0;
+  return all_ok ? 0 : 1;
 }

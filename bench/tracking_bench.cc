@@ -2,8 +2,11 @@
 // same rows, side by side in one run, on a database of 200,000 entries over
 // ten years (one of them running, the newest). Goals: list_entries for one
 // month (called directly, and through the dispatcher up to its JSON text) and
-// get_running_entry at most 2x their bare query; create_entries
-// with 10,000 items at most 2x the same inserts done bare in one transaction.
+// get_running_entry (with one timer running and with none) at most 2x their
+// bare query; create_entries with 10,000 items at most 2x the same inserts
+// done bare in one transaction, and at most 1.5x those inserts into the table
+// without the read indexes (what their upkeep costs a write). start_timer and
+// create_entry with no end are shown beside the bare end-one, insert-one.
 // The figures and ratios are printed after the benchmark table.
 //
 // "Bare" means: prepare the same SQL, bind, step, touch every column of every
@@ -178,6 +181,107 @@ void BM_Running_Bare(benchmark::State& st) {
     db.with([](sqlite::Conn& c) { benchmark::DoNotOptimize(bare_query(c, kRunningSql, nullptr, nullptr)); });
 }
 
+// The same two reads while no timer runs: the running entry is ended for
+// the benchmark and made running again after it.
+struct NoTimerRunning {
+  explicit NoTimerRunning(World& w) : w_(w) {
+    w_.app.db->with([&](sqlite::Conn& c) {
+      sqlite::Stmt s(c, "SELECT id FROM time_entries WHERE end IS NULL");
+      if (s.step()) id_ = s.text(0);
+      c.exec("UPDATE time_entries SET end = start WHERE end IS NULL");
+    });
+  }
+  ~NoTimerRunning() {
+    w_.app.db->with([&](sqlite::Conn& c) {
+      sqlite::Stmt(c, "UPDATE time_entries SET end = NULL WHERE id = ?1").bind(1, id_).run();
+    });
+  }
+  World& w_;
+  std::string id_;
+};
+
+void BM_RunningNone_Command(benchmark::State& st) {
+  NoTimerRunning none(world());
+  Db& db = *world().app.db;
+  for (auto _ : st) {
+    auto e = commands::get_running_entry(db);
+    if (e) st.SkipWithError("an entry is running");
+    benchmark::DoNotOptimize(e);
+  }
+}
+
+void BM_RunningNone_Bare(benchmark::State& st) {
+  NoTimerRunning none(world());
+  Db& db = *world().app.db;
+  for (auto _ : st)
+    db.with([](sqlite::Conn& c) { benchmark::DoNotOptimize(bare_query(c, kRunningSql, nullptr, nullptr)); });
+}
+
+// Starting a timer ends the running entry and inserts the new one; the
+// entries it adds are removed after the run and the old one runs again.
+struct StartsRestored {
+  explicit StartsRestored(World& w) : w_(w) {
+    w_.app.db->with([&](sqlite::Conn& c) {
+      sqlite::Stmt s(c, "SELECT id FROM time_entries WHERE end IS NULL");
+      if (s.step()) id_ = s.text(0);
+    });
+  }
+  ~StartsRestored() {
+    w_.drop_batch();
+    w_.app.db->with([&](sqlite::Conn& c) {
+      sqlite::Stmt(c, "UPDATE time_entries SET end = NULL WHERE id = ?1").bind(1, id_).run();
+    });
+  }
+  World& w_;
+  std::string id_;
+};
+
+void BM_StartTimer_Command(benchmark::State& st) {
+  World& w = world();
+  StartsRestored restore(w);
+  for (auto _ : st)
+    benchmark::DoNotOptimize(commands::start_timer(*w.app.db, w.clock, w.ids, std::nullopt, "x"));
+}
+
+void BM_CreateRunningEntry_Command(benchmark::State& st) {
+  World& w = world();
+  StartsRestored restore(w);
+  const std::string start = now_ts(w.clock);
+  for (auto _ : st)
+    benchmark::DoNotOptimize(commands::create_entry(
+        *w.app.db, w.clock, w.ids, {std::nullopt, "x", start, std::nullopt, std::nullopt, std::nullopt}));
+}
+
+// The bare work of a start: end the running row found by its id, insert one.
+void BM_StartTimer_Bare(benchmark::State& st) {
+  World& w = world();
+  StartsRestored restore(w);
+  std::string running = restore.id_;
+  for (auto _ : st) {
+    w.app.db->with([&](sqlite::Conn& c) {
+      const std::string now = now_ts(w.clock), id = w.ids.new_id();
+      sqlite3* h = c.raw();
+      sqlite3_exec(h, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
+      sqlite3_stmt* s = nullptr;
+      sqlite3_prepare_v2(h, "UPDATE time_entries SET end = ?1 WHERE id = ?2", -1, &s, nullptr);
+      sqlite3_bind_text(s, 1, now.data(), int(now.size()), SQLITE_STATIC);
+      sqlite3_bind_text(s, 2, running.data(), int(running.size()), SQLITE_STATIC);
+      sqlite3_step(s);
+      sqlite3_finalize(s);
+      sqlite3_prepare_v2(h,
+                         "INSERT INTO time_entries (id, project_id, description, start, end, "
+                         "created_at) VALUES (?1, NULL, 'x', ?2, NULL, ?2)",
+                         -1, &s, nullptr);
+      sqlite3_bind_text(s, 1, id.data(), int(id.size()), SQLITE_STATIC);
+      sqlite3_bind_text(s, 2, now.data(), int(now.size()), SQLITE_STATIC);
+      if (sqlite3_step(s) != SQLITE_DONE) st.SkipWithError("bare insert failed");
+      sqlite3_finalize(s);
+      sqlite3_exec(h, "COMMIT", nullptr, nullptr, nullptr);
+      running = id;
+    });
+  }
+}
+
 void BM_CreateEntries10k_Command(benchmark::State& st) {
   World& w = world();
   for (auto _ : st) {
@@ -188,7 +292,7 @@ void BM_CreateEntries10k_Command(benchmark::State& st) {
   }
 }
 
-void BM_CreateEntries10k_Bare(benchmark::State& st) {
+void bare_inserts(benchmark::State& st) {
   World& w = world();
   // Everything a bare insert binds, made beforehand.
   struct Row {
@@ -225,13 +329,33 @@ void BM_CreateEntries10k_Bare(benchmark::State& st) {
   }
 }
 
+void BM_CreateEntries10k_Bare(benchmark::State& st) { bare_inserts(st); }
+
+// The same inserts into the table as it was before the read indexes: what a
+// write cost before them.
+void BM_CreateEntries10k_BareWithoutReadIndexes(benchmark::State& st) {
+  World& w = world();
+  w.app.db->with([](sqlite::Conn& c) {
+    c.exec("DROP INDEX idx_entries_span; DROP INDEX idx_entries_running;"
+           " DROP INDEX idx_time_entries_unstamped;");
+  });
+  bare_inserts(st);
+  w.app.db->with([](sqlite::Conn& c) { db::init(c); });
+}
+
 BENCHMARK(BM_ListMonth_Command)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_ListMonth_Bare)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_ListMonth_Dispatch)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_Running_Command)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_Running_Bare)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_RunningNone_Command)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_RunningNone_Bare)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_StartTimer_Command)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_CreateRunningEntry_Command)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_StartTimer_Bare)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_CreateEntries10k_Command)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_CreateEntries10k_Bare)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CreateEntries10k_BareWithoutReadIndexes)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
@@ -245,25 +369,33 @@ int main(int argc, char** argv) {
     const char* what;
     const char* command;
     const char* bare;
+    double goal;  // 0: for information
   };
   const Pair pairs[] = {
-      {"list_entries, one month", "BM_ListMonth_Command", "BM_ListMonth_Bare"},
-      {"get_running_entry", "BM_Running_Command", "BM_Running_Bare"},
-      {"create_entries, 10,000 items", "BM_CreateEntries10k_Command", "BM_CreateEntries10k_Bare"},
+      {"list_entries, one month", "BM_ListMonth_Command", "BM_ListMonth_Bare", 2.0},
+      {"get_running_entry, one running", "BM_Running_Command", "BM_Running_Bare", 2.0},
+      {"get_running_entry, none running", "BM_RunningNone_Command", "BM_RunningNone_Bare", 2.0},
+      {"start_timer (ends one, inserts one)", "BM_StartTimer_Command", "BM_StartTimer_Bare", 0},
+      {"create_entry with no end", "BM_CreateRunningEntry_Command", "BM_StartTimer_Bare", 0},
+      {"create_entries, 10,000 items", "BM_CreateEntries10k_Command", "BM_CreateEntries10k_Bare", 2.0},
+      {"create_entries, 10,000, to inserts before the read indexes", "BM_CreateEntries10k_Command",
+       "BM_CreateEntries10k_BareWithoutReadIndexes", 1.5},
       {"list_entries, one month, via dispatcher as JSON", "BM_ListMonth_Dispatch",
-       "BM_ListMonth_Bare"},
+       "BM_ListMonth_Bare", 2.0},
   };
-  std::printf("\n%-52s %14s %14s %7s %s\n", "ratio to the bare SQLite work", "command us",
+  std::printf("\n%-60s %14s %14s %7s %s\n", "ratio to the bare SQLite work", "command us",
               "bare us", "ratio", "goal");
   bool all_ok = true;
   for (const Pair& p : pairs) {
     auto c = rep.ns.find(p.command), b = rep.ns.find(p.bare);
     if (c == rep.ns.end() || b == rep.ns.end()) continue;
     double ratio = c->second / b->second;
-    bool goal = std::string(p.what).find("information") == std::string::npos;
-    if (goal && ratio > 2.0) all_ok = false;
-    std::printf("%-52s %14.1f %14.1f %7.2f %s\n", p.what, c->second / 1e3, b->second / 1e3, ratio,
-                goal ? (ratio <= 2.0 ? "<= 2: met" : "<= 2: MISSED") : "-");
+    bool met = p.goal == 0 || ratio <= p.goal;
+    if (!met) all_ok = false;
+    char goal[32] = "-";
+    if (p.goal > 0) std::snprintf(goal, sizeof goal, "<= %.1f: %s", p.goal, met ? "met" : "MISSED");
+    std::printf("%-60s %14.1f %14.1f %7.2f %s\n", p.what, c->second / 1e3, b->second / 1e3, ratio,
+                goal);
   }
   benchmark::Shutdown();
   return all_ok ? 0 : 1;

@@ -122,7 +122,8 @@ std::vector<TimeEntry> list_entries(Db& db, const std::string& from, const std::
   return db.with([&](sqlite::Conn& c) {
     sqlite::Stmt s(c, std::string(kEntryColumns) +
                           " FROM time_entries WHERE start >= ?1 AND start <= ?2 ORDER BY start DESC");
-    s.bind(1, from).bind(2, to);
+    // Text comparison is time order only between Timestamps.
+    s.bind(1, canon_ts(from)).bind(2, canon_ts(to));
     std::vector<TimeEntry> out;
     while (s.step()) out.push_back(map_entry(s));
     return out;

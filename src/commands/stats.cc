@@ -10,6 +10,7 @@
 #include <string>
 
 #include "commands/entry_span.h"
+#include "commands/overlap_query.h"
 #include "time/timestamp.h"
 #include "util/error.h"
 
@@ -108,10 +109,11 @@ class DaySplitter {
 
 DayMap day_totals_map(sqlite::Conn& c, std::string_view from, std::string_view to) {
   DaySplitter split(from, to);
-  sqlite::Stmt st(c,
-                  "SELECT start, end FROM time_entries "
-                  "WHERE end IS NOT NULL AND end >= ?1 AND start <= ?2");
-  st.bind(1, from).bind(2, to);
+  // The rows are chosen by text comparison, which is time order only
+  // between Timestamps: bounds with an offset are brought to that form.
+  static const OverlapQuery query("start, end", "FROM time_entries", "", "", "");
+  sqlite::Stmt st(c, query.sql, sqlite::Stmt::kKeep);
+  query.bind(st, canon_ts(from), canon_ts(to));
   while (st.step()) split.add(column_view(st, 0), column_view(st, 1));
   return split.take();
 }

@@ -5,6 +5,7 @@
 
 #include "commands/cache_document.h"
 #include "commands/html_escape.h"
+#include "commands/overlap_query.h"
 #include "time/local_time.h"
 #include "time/timestamp.h"
 #include "util/decimal.h"
@@ -35,13 +36,13 @@ std::vector<ReportRow> report_rows(sqlite::Conn& c, std::string_view from, std::
   std::string hi = canon_ts(to);
   Instant lo_t = parse_instant(lo), hi_t = parse_instant(hi);
 
-  sqlite::Stmt st(c,
-                  "SELECT e.start, e.end, e.description, e.billable, e.tags,"
-                  " p.name, p.client, p.hourly_rate"
-                  " FROM time_entries e LEFT JOIN projects p ON p.id = e.project_id"
-                  " WHERE e.end >= ?1 AND e.start <= ?2 AND e.end IS NOT NULL"
-                  " ORDER BY e.start ASC");
-  st.bind(1, lo).bind(2, hi);
+  // Equal starts keep the order of the start index: by rowid.
+  static const OverlapQuery query(
+      "e.start, e.end, e.description, e.billable, e.tags, p.name, p.client, p.hourly_rate, e.rowid",
+      "FROM time_entries e LEFT JOIN projects p ON p.id = e.project_id", "e.", "",
+      "ORDER BY 1 ASC, 9 ASC");
+  sqlite::Stmt st(c, query.sql, sqlite::Stmt::kKeep);
+  query.bind(st, lo, hi);
 
   std::vector<ReportRow> rows;
   while (st.step()) {

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "app/ids.h"
+#include "db/span_index.h"
 #include "time/timestamp.h"
 #include "util/error.h"
 
@@ -172,6 +173,26 @@ void ensure_trigger(sqlite::Conn& c, const Trigger& tr) {
 }
 
 // ---- end of the change-tracking triggers ----
+// ---- Indexes that keep reads in proportion to their answers ----
+// Each costs one probe when present; on an older file the first start builds
+// it from the rows there.
+
+// The rows without updated_at, which are almost never there: the start-up
+// backfill then looks them up instead of reading the whole table.
+void add_unstamped_index(sqlite::Conn& c, const std::string& table) {
+  c.exec("CREATE INDEX IF NOT EXISTS idx_" + table + "_unstamped ON " + table +
+         "(updated_at) WHERE updated_at IS NULL");
+}
+
+void add_read_indexes(sqlite::Conn& c) {
+  // The running entry, looked up every second by the tray and the timer.
+  c.exec("CREATE INDEX IF NOT EXISTS idx_entries_running ON time_entries(start) WHERE end IS NULL");
+  // Overlap reads by range (statistics, report, activity).
+  c.exec(span_index_sql("idx_entries_span", "time_entries"));
+  c.exec(span_index_sql("idx_activity_span", "activity_segments"));
+}
+
+// ---- end of the read indexes ----
 
 }  // namespace
 
@@ -195,11 +216,14 @@ void init(sqlite::Conn& c) {
   // compares NULL with a value, which is not true, so the copy stays.
   for (const char* t : kSyncedTables) {
     add_column_if_missing(c, t, "updated_at", "TEXT");
+    add_unstamped_index(c, t);
     c.exec(std::string("UPDATE ") + t + " SET updated_at = created_at WHERE updated_at IS NULL");
   }
 
   for (const char* t : kSyncedTables)
     for (const Trigger& tr : triggers_of(t)) ensure_trigger(c, tr);
+
+  add_read_indexes(c);
 
   if (!get_meta(c, "device_id")) set_meta(c, "device_id", new_uuid_v4());
 }

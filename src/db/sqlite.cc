@@ -19,17 +19,43 @@ Conn Conn::open(const std::string& path, bool create, const char* vfs) {
 
 Conn Conn::open_memory() { return open(":memory:"); }
 
-Conn::~Conn() {
+Conn::~Conn() { close(); }
+
+void Conn::close() {
+  for (auto& [sql, s] : kept_) sqlite3_finalize(s);
+  kept_.clear();
   if (h_) sqlite3_close_v2(h_);
+  h_ = nullptr;
 }
 
 Conn& Conn::operator=(Conn&& o) noexcept {
   if (this != &o) {
-    if (h_) sqlite3_close_v2(h_);
+    close();
     h_ = o.h_;
+    kept_ = std::move(o.kept_);
     o.h_ = nullptr;
   }
   return *this;
+}
+
+sqlite3_stmt* Conn::take_kept(std::string_view sql) {
+  for (auto it = kept_.begin(); it != kept_.end(); ++it) {
+    if (it->first == sql) {
+      sqlite3_stmt* s = it->second;
+      kept_.erase(it);
+      return s;
+    }
+  }
+  return nullptr;
+}
+
+void Conn::give_back(std::string sql, sqlite3_stmt* s) {
+  // Few long queries use this; a bound keeps a mistake from growing it.
+  if (kept_.size() >= 32) {
+    sqlite3_finalize(s);
+    return;
+  }
+  kept_.emplace_back(std::move(sql), s);
 }
 
 void Conn::exec(const std::string& sql) {
@@ -51,7 +77,23 @@ Stmt::Stmt(Conn& c, std::string_view sql) : db_(c.raw()) {
     fail();
 }
 
-Stmt::~Stmt() { sqlite3_finalize(s_); }
+Stmt::Stmt(Conn& c, std::string_view sql, Keep) : db_(c.raw()), keep_(&c), sql_(sql) {
+  s_ = c.take_kept(sql);
+  if (s_) return;
+  if (sqlite3_prepare_v3(db_, sql.data(), static_cast<int>(sql.size()), SQLITE_PREPARE_PERSISTENT,
+                         &s_, nullptr) != SQLITE_OK)
+    fail();
+}
+
+Stmt::~Stmt() {
+  if (keep_ && s_) {
+    sqlite3_reset(s_);
+    sqlite3_clear_bindings(s_);
+    keep_->give_back(std::move(sql_), s_);
+    return;
+  }
+  sqlite3_finalize(s_);
+}
 
 void Stmt::fail() const { throw Error(sqlite3_errmsg(db_)); }
 

@@ -7,6 +7,8 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 #include "util/error.h"
 
@@ -21,7 +23,7 @@ class Conn {
   // In-memory database, for tests.
   static Conn open_memory();
   ~Conn();
-  Conn(Conn&& o) noexcept : h_(o.h_) { o.h_ = nullptr; }
+  Conn(Conn&& o) noexcept : h_(o.h_), kept_(std::move(o.kept_)) { o.h_ = nullptr; }
   Conn& operator=(Conn&& o) noexcept;
   Conn(const Conn&) = delete;
   Conn& operator=(const Conn&) = delete;
@@ -35,15 +37,30 @@ class Conn {
   explicit operator bool() const { return h_ != nullptr; }
 
  private:
+  friend class Stmt;
   explicit Conn(sqlite3* h) : h_(h) {}
+  void close();
+  // Kept statements not in use, by their SQL (see Stmt::kKeep).
+  sqlite3_stmt* take_kept(std::string_view sql);
+  void give_back(std::string sql, sqlite3_stmt* s);
+
   sqlite3* h_ = nullptr;
+  std::vector<std::pair<std::string, sqlite3_stmt*>> kept_;
 };
 
 class Stmt {
  public:
   Stmt(Conn& c, std::string_view sql);
+  // The statement stays prepared on the connection after use and is taken
+  // up again by the next Stmt of the same SQL: for long queries whose
+  // preparing costs more than running them. Reset and unbound when given back.
+  enum Keep { kKeep };
+  Stmt(Conn& c, std::string_view sql, Keep);
   ~Stmt();
-  Stmt(Stmt&& o) noexcept : db_(o.db_), s_(o.s_) { o.s_ = nullptr; }
+  Stmt(Stmt&& o) noexcept : db_(o.db_), s_(o.s_), keep_(o.keep_), sql_(std::move(o.sql_)) {
+    o.s_ = nullptr;
+    o.keep_ = nullptr;
+  }
   Stmt(const Stmt&) = delete;
   Stmt& operator=(const Stmt&) = delete;
 
@@ -82,6 +99,8 @@ class Stmt {
   [[noreturn]] void fail() const;
   sqlite3* db_;
   sqlite3_stmt* s_ = nullptr;
+  Conn* keep_ = nullptr;  // where a kept statement goes back to
+  std::string sql_;
 };
 
 // A transaction that rolls back unless committed. Use immediate for any

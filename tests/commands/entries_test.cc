@@ -210,6 +210,20 @@ TEST_F(Entries, ListBoundsAreInclusiveOnStart) {
   EXPECT_EQ(ids, (std::vector<std::string>{"at-to", "inside", "at-from"}));
 }
 
+TEST_F(Entries, ListBoundsWithAnOffsetAreTheSameInstants) {
+  test::add_entry(t, "a", "2024-05-01T07:59:59.999Z", "2024-05-01T09:00:00.000Z");
+  test::add_entry(t, "b", "2024-05-01T08:00:00.000Z", "2024-05-01T09:00:00.000Z");
+  test::add_entry(t, "c", "2024-05-01T08:45:00.000Z", "2024-05-01T09:00:00.000Z");
+  test::add_entry(t, "d", "2024-05-01T08:45:00.001Z", "2024-05-01T09:00:00.000Z");
+  std::vector<std::string> ids;
+  for (const TimeEntry& e : list_entries(t.db(), "2024-05-01T10:00:00+02:00", "2024-05-01T10:45:00+02:00"))
+    ids.push_back(e.id);
+  EXPECT_EQ(ids, (std::vector<std::string>{"c", "b"}));
+  EXPECT_EQ(failure([&] { list_entries(t.db(), "yesterday", "2024-05-01T10:45:00Z"); }).rfind(
+                "invalid timestamp 'yesterday': ", 0),
+            0u);
+}
+
 TEST_F(Entries, DamagedRowFailsTheList) {
   test::add_entry(t, "ok", "2024-05-02T00:00:00.000Z", "2024-05-02T01:00:00.000Z");
   t.exec("INSERT INTO time_entries (id, description, start, end, billable, created_at) "

@@ -123,7 +123,11 @@ TEST_F(DbFile, NewDatabaseHasTheWholeLayout) {
   EXPECT_EQ(tables, expected);
 
   auto idx = objects(c, "index");
-  EXPECT_EQ(idx.size(), 5u);
+  EXPECT_EQ(idx.size(), 11u);
+  for (const char* n : {"idx_entries_running", "idx_entries_span", "idx_activity_span",
+                        "idx_projects_unstamped", "idx_time_entries_unstamped",
+                        "idx_assignment_rules_unstamped"})
+    EXPECT_TRUE(idx.count(n)) << n;
   EXPECT_EQ(idx["idx_entries_start"], "CREATE INDEX idx_entries_start ON time_entries(start)");
   EXPECT_EQ(idx["idx_entries_project"], "CREATE INDEX idx_entries_project ON time_entries(project_id)");
   EXPECT_EQ(idx["idx_activity_start"], "CREATE INDEX idx_activity_start ON activity_segments(start)");
@@ -228,6 +232,49 @@ TEST_F(DbFile, SecondStartChangesNothing) {
   EXPECT_EQ(total_changes(again), changes);
   EXPECT_EQ(dump(again), before);
   EXPECT_EQ(get_meta(again, "device_id"), device);
+}
+
+// The query plan's lines, joined.
+std::string plan(sqlite::Conn& c, const std::string& sql) {
+  sqlite::Stmt s(c, "EXPLAIN QUERY PLAN " + sql);
+  std::string out;
+  while (s.step()) out += s.text(3) + "\n";
+  return out;
+}
+
+// Reads that run every second or on every start look up the few rows they
+// need instead of walking a table that grows with the history.
+TEST_F(DbFile, FrequentReadsUseTheirIndexes) {
+  init(c);
+  struct Case {
+    const char* sql;
+    const char* index;
+  } cases[] = {
+      {"SELECT id FROM time_entries WHERE end IS NULL ORDER BY start DESC LIMIT 1",
+       "idx_entries_running"},
+      {"UPDATE time_entries SET end = ?1 WHERE end IS NULL", "idx_entries_running"},
+      {"UPDATE time_entries SET end = ?2 WHERE end IS NULL AND id != ?1", "idx_entries_running"},
+      {"UPDATE projects SET updated_at = created_at WHERE updated_at IS NULL",
+       "idx_projects_unstamped"},
+      {"UPDATE time_entries SET updated_at = created_at WHERE updated_at IS NULL",
+       "idx_time_entries_unstamped"},
+      {"UPDATE assignment_rules SET updated_at = created_at WHERE updated_at IS NULL",
+       "idx_assignment_rules_unstamped"},
+  };
+  for (const Case& k : cases) EXPECT_NE(plan(c, k.sql).find(k.index), std::string::npos) << k.sql;
+}
+
+// A row whose updated_at a writer cleared still gets created_at at the next
+// start, as before the index that finds it.
+TEST_F(DbFile, NextStartStillFillsAClearedUpdatedAt) {
+  init(c);
+  c.exec("INSERT INTO time_entries (id, start, end, created_at) VALUES "
+         "('e1', '2024-01-01T09:00:00.000Z', NULL, '2024-01-01T09:00:00.000Z')");
+  c.exec("UPDATE time_entries SET updated_at = NULL");
+  EXPECT_EQ(text1(c, "SELECT updated_at FROM time_entries"), "<null>");
+  sqlite::Conn again = reopen();
+  init(again);
+  EXPECT_EQ(text1(again, "SELECT updated_at FROM time_entries"), "2024-01-01T09:00:00.000Z");
 }
 
 // Older layouts, written as those versions created them.

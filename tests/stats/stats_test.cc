@@ -119,6 +119,17 @@ TEST_F(Stats, StopsAfterFiveThousandDaySlices) {
   EXPECT_EQ(d.rbegin()->first, "2013-09-08");
 }
 
+TEST_F(Stats, BoundsWithAnOffsetSelectByInstant) {
+  ZoneGuard zone("UTC");
+  t.entry("2024-06-03T08:00:00.000Z", std::string("2024-06-03T09:00:00.000Z"));
+  t.entry("2024-06-03T06:00:00.000Z", std::string("2024-06-03T07:29:59.999Z"));
+  // 07:30Z to 08:30Z, written in +02:00.
+  EXPECT_EQ(days("2024-06-03T09:30:00+02:00", "2024-06-03T10:30:00+02:00"),
+            (Days{{"2024-06-03", 1800}}));
+  EXPECT_EQ(days("2024-06-03T09:30:00+02:00", "2024-06-03T10:30:00+02:00"),
+            days("2024-06-03T07:30:00.000Z", "2024-06-03T08:30:00.000Z"));
+}
+
 TEST_F(Stats, UnreadableBoundsAreNamed) {
   auto message = [&](const char* from, const char* to) {
     try {
