@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # Installs every dependency, builds everything and runs every test:
 # the C++ suites under ctest (display tests inside Xvfb with a private D-Bus
-# session and keyring, see scripts/with-session.sh) and the interface's tests.
+# session and keyring, see scripts/with-session.sh), the interface's tests,
+# then the core and its headless suites again under AddressSanitizer and
+# UndefinedBehaviorSanitizer (build-asan), and each fuzz target briefly.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/install-deps.sh
@@ -15,3 +17,13 @@ ctest --test-dir build --output-on-failure -j"$jobs" -LE display
 if [ -f scripts/with-session.sh ] && ctest --test-dir build -N -L display | grep -q 'Total Tests: [1-9]'; then
   bash scripts/with-session.sh ctest --test-dir build --output-on-failure -L display
 fi
+
+# Sanitizers: any report fails the run (suppressions: scripts/ubsan.supp).
+bash scripts/build-asan.sh
+export ASAN_OPTIONS=detect_leaks=1:abort_on_error=0
+export UBSAN_OPTIONS="halt_on_error=1:print_stacktrace=1:suppressions=$PWD/scripts/ubsan.supp"
+ctest --test-dir build-asan --output-on-failure -j"$jobs" -L headless
+for dir in fuzz/*/; do
+  name=$(basename "$dir")
+  bash scripts/fuzz.sh "$name" "${BC_FUZZ_SECONDS:-10}"
+done
