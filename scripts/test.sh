@@ -22,7 +22,9 @@ fi
 bash scripts/build-asan.sh
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=0
 export UBSAN_OPTIONS="halt_on_error=1:print_stacktrace=1:suppressions=$PWD/scripts/ubsan.supp"
-ctest --test-dir build-asan --output-on-failure -j"$jobs" -L headless
+# The seeded sync scenarios run 10 mixes in the normal run; three here keep
+# the sanitized run short.
+BC_SYNC_SCENARIOS=3 ctest --test-dir build-asan --output-on-failure -j"$jobs" -L headless
 for dir in fuzz/*/; do
   name=$(basename "$dir")
   bash scripts/fuzz.sh "$name" "${BC_FUZZ_SECONDS:-10}"
