@@ -5,8 +5,8 @@
 # build targets (all when none); BC_JOBS sets the parallel jobs (all cores).
 set -euo pipefail
 cd "$(dirname "$0")/.."
-# -O1 with line tables only: reports keep file and line, the build takes far
-# less time than -O2 -g; NDEBUG as in the normal build.
+# -O1 with line tables only, as sanitizer builds usually are: reports keep
+# file and line; NDEBUG as in the normal build.
 flags="-O1 -gline-tables-only -DNDEBUG"
 CC=clang CXX=clang++ cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DCMAKE_C_FLAGS_RELWITHDEBINFO="$flags" -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="$flags" \
