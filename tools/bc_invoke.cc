@@ -73,7 +73,10 @@ int main() {
       continue;
     }
     std::string name = call["cmd"].get<std::string>();
-    bc::JsonArgs args = call.contains("args") ? call["args"] : bc::JsonArgs::object();
+    // Moved, not copied: a copy recurses once per nesting level, and a
+    // deeply nested value would overflow the stack.
+    auto found = call.find("args");
+    bc::JsonArgs args = found == call.end() ? bc::JsonArgs::object() : std::move(*found);
     auto answer = bc::dispatch(table, app, name, bc::CallArgs{&args, false});
     if (!answer) {
       answer_err(bc::not_found_text(name));

@@ -52,7 +52,13 @@ struct BackupWriter::Impl {
   int list = -1;    // index into kListKeys of the open list
   bool first = true;
 
-  void put(std::string_view s) { std::memcpy(out.Push(s.size()), s.data(), s.size()); }
+  void put(std::string_view s) {
+    if (!s.empty()) std::memcpy(out.Push(s.size()), s.data(), s.size());
+  }
+  // Push(0) on an empty buffer gives a null pointer, which memset must not see.
+  void zeros(size_t n) {
+    if (n > 0) std::memset(out.Push(n), 0, n);
+  }
 
   // Moves on to list k, opening (empty) every list before it, and starts
   // one element of it.
@@ -101,7 +107,7 @@ struct BackupWriter::Impl {
 
 BackupWriter::BackupWriter(size_t room_before) : impl_(std::make_unique<Impl>()) {
   impl_->room = room_before;
-  std::memset(impl_->out.Push(room_before), 0, room_before);
+  impl_->zeros(room_before);
   impl_->put("{\"version\":" + std::to_string(kBackupVersion));
 }
 
@@ -205,7 +211,7 @@ std::string_view BackupWriter::finish() {
 
 std::span<char> BackupWriter::finish_sealable(size_t room_after) {
   finish();
-  std::memset(impl_->out.Push(room_after), 0, room_after);
+  impl_->zeros(room_after);
   // The buffer is the writer's own, so it may be written in place.
   char* base = const_cast<char*>(impl_->out.GetString());
   return {base, impl_->out.GetSize()};

@@ -14,15 +14,18 @@ constexpr const char* kInsertEntry =
     "INSERT INTO time_entries (id, project_id, description, start, end, billable, tags, "
     "created_at) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8)";
 
-// Running entries other than `except` end at now.
+// Running entries other than `except` end at now; one that starts later
+// than now ends at its own start, never before it.
 void end_running(sqlite::Conn& c, const std::string& now, const std::string* except) {
   if (except) {
-    sqlite::Stmt(c, "UPDATE time_entries SET end = ?2 WHERE end IS NULL AND id != ?1")
+    sqlite::Stmt(c, "UPDATE time_entries SET end = max(start, ?2) WHERE end IS NULL AND id != ?1")
         .bind(1, *except)
         .bind(2, now)
         .run();
   } else {
-    sqlite::Stmt(c, "UPDATE time_entries SET end = ?1 WHERE end IS NULL").bind(1, now).run();
+    sqlite::Stmt(c, "UPDATE time_entries SET end = max(start, ?1) WHERE end IS NULL")
+        .bind(1, now)
+        .run();
   }
 }
 

@@ -10,6 +10,7 @@
 #include "db/column_type.h"
 #include "models/record_json.h"
 #include "time/timestamp.h"
+#include "util/decimal.h"
 #include "util/error.h"
 #include "util/json.h"
 #include "util/text.h"
@@ -49,7 +50,9 @@ std::vector<InvoiceLine> invoice_lines(sqlite::Conn& c, std::string_view client,
   std::vector<InvoiceLine> lines;
   for (const auto& [id, acc] : by_project) {
     double hours = acc.seconds / 3600.0;
-    if (hours > 0) lines.push_back({acc.name, hours, acc.rate, acc.rate * hours});
+    // Each line in whole cents, as printed, so the printed lines add up to
+    // the printed subtotal.
+    if (hours > 0) lines.push_back({acc.name, hours, acc.rate, round_fixed(acc.rate * hours, 2)});
   }
   std::stable_sort(lines.begin(), lines.end(),
                    [](const InvoiceLine& a, const InvoiceLine& b) { return a.amount > b.amount; });
@@ -124,7 +127,11 @@ Invoice map_invoice(sqlite::Stmt& st) {
 
 std::vector<InvoiceLine> preview_invoice(AppState& app, std::string_view client,
                                          std::string_view from, std::string_view to) {
-  return app.db->with([&](sqlite::Conn& c) { return invoice_lines(c, client, from, to); });
+  std::vector<InvoiceLine> lines =
+      app.db->with([&](sqlite::Conn& c) { return invoice_lines(c, client, from, to); });
+  // The answer would carry null amounts, and the export refuses the same lines.
+  if (!finite_amounts(lines, 0, 0, 0, 0)) throw Error(kAmountsOutOfRange);
+  return lines;
 }
 
 std::string export_invoice(AppState& app, const InvoiceInput& in) {
@@ -136,8 +143,12 @@ std::string export_invoice(AppState& app, const InvoiceInput& in) {
     if (!trim_white_space(e.description).empty() && std::isfinite(e.amount) && e.amount >= 0)
       expenses.push_back(e);
 
+  // One client text for choosing the lines and for the stored row: a padded
+  // client would otherwise store a re-export without its time lines.
+  const std::string client(trim_white_space(in.client));
+
   return app.db->with([&](sqlite::Conn& c) {
-    std::vector<InvoiceLine> lines = invoice_lines(c, in.client, in.from, in.to);
+    std::vector<InvoiceLine> lines = invoice_lines(c, client, in.from, in.to);
     if (lines.empty() && expenses.empty()) throw Error(kNothingToInvoice);
 
     double line_sum = 0, expense_sum = 0;
@@ -182,7 +193,7 @@ std::string export_invoice(AppState& app, const InvoiceInput& in) {
         " expenses_json = excluded.expenses_json, lines_json = excluded.lines_json");
     st.bind(1, app.ids->new_id())
         .bind(2, number)
-        .bind(3, trim_white_space(in.client))
+        .bind(3, client)
         .bind(4, trim_white_space(in.currency))
         .bind(5, trim_white_space(in.issue_date))
         .bind(6, from_ts)

@@ -23,14 +23,17 @@ inline constexpr const char* kAmountsOutOfRange =
 inline constexpr size_t kMaxLogoBytes = 1500000;
 
 // One line per project of the client with billable finished time that
-// starts in [from, to], largest amount first, ties by project id.
+// starts in [from, to], largest amount first, ties by project id. Amounts
+// are rate x hours rounded to cents as the document prints them.
 std::vector<InvoiceLine> invoice_lines(sqlite::Conn& c, std::string_view client,
                                        std::string_view from, std::string_view to);
 
 // A row of all 22 columns of `invoices`, read by name.
 Invoice map_invoice(sqlite::Stmt& st);
 
-// Commands; each locks Db itself.
+// Commands; each locks Db itself. preview_invoice and export_invoice refuse
+// amounts that are not finite with kAmountsOutOfRange; export_invoice trims
+// the client once, for its lines and its stored row.
 std::vector<InvoiceLine> preview_invoice(AppState& app, std::string_view client,
                                          std::string_view from, std::string_view to);
 std::string export_invoice(AppState& app, const InvoiceInput& input);

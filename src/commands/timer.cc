@@ -12,7 +12,12 @@ TimeEntry start_timer(Db& db, const Clock& clock, IdSource& ids, const OptText& 
     const std::string now = now_ts(clock);
     const std::string id = ids.new_id();
     sqlite::Tx tx(c, true);
-    sqlite::Stmt(c, "UPDATE time_entries SET end = ?1 WHERE end IS NULL").bind(1, now).run();
+    // An entry started in the future (another computer's clock, an edit)
+    // ends at its own start: a zero-length entry, never one that ends
+    // before it starts.
+    sqlite::Stmt(c, "UPDATE time_entries SET end = max(start, ?1) WHERE end IS NULL")
+        .bind(1, now)
+        .run();
     sqlite::Stmt(c,
                  "INSERT INTO time_entries (id, project_id, description, start, end, created_at) "
                  "VALUES (?1, ?2, ?3, ?4, NULL, ?5)")

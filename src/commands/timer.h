@@ -14,8 +14,8 @@
 
 namespace bc::commands {
 
-// Ends every running entry at now and starts a new one at the same instant,
-// in one transaction. The description is stored trimmed of white space.
+// Ends every running entry at now (one that starts later ends at its start)
+// and starts a new one at now, in one transaction. The description is stored trimmed of white space.
 TimeEntry start_timer(Db& db, const Clock& clock, IdSource& ids, const OptText& project_id,
                       const std::string& description);
 

@@ -1,8 +1,6 @@
 #include "import/calendar_preview.h"
 
-#include <limits>
-
-#include "util/file_io.h"
+#include "import/import_file.h"
 #include "util/text.h"
 
 namespace bc::import {
@@ -33,8 +31,7 @@ std::vector<CalendarEvent> events_in_range(const std::vector<IcsEvent>& events,
 
 std::vector<CalendarEvent> read_calendar_events(const std::string& path, std::string_view from,
                                                 std::string_view to) {
-  LimitedRead file = read_regular_file(path, std::numeric_limits<size_t>::max() - 1);
-  return events_in_range(read_ics_events(file.data), from, to);
+  return events_in_range(read_ics_events(read_import_file(path)), from, to);
 }
 
 }  // namespace bc::import

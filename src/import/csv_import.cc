@@ -8,10 +8,10 @@
 #include "commands/tags.h"
 #include "commands/unicode_text.h"
 #include "import/csv_reader.h"
+#include "import/import_file.h"
 #include "import/import_time.h"
 #include "time/timestamp.h"
 #include "util/error.h"
-#include "util/file_io.h"
 #include "util/text.h"
 
 namespace bc::import {
@@ -245,10 +245,10 @@ ImportResult store_csv(sqlite::Conn& c, const CsvPlan& plan, const std::string& 
 }
 
 ImportResult import_csv(AppState& app, const std::string& path) {
-  LimitedRead file = read_regular_file(path, std::numeric_limits<size_t>::max() - 1);
-  CsvPlan plan = plan_csv(file.data);
-  file.data.clear();
-  file.data.shrink_to_fit();
+  std::string text = read_import_file(path);
+  CsvPlan plan = plan_csv(text);
+  text.clear();
+  text.shrink_to_fit();
   return app.db->with([&](sqlite::Conn& c) {
     sqlite::Tx tx(c, true);
     std::string now = now_ts(*app.clock);

@@ -1,9 +1,7 @@
 #include "import/ics_import.h"
 
-#include <limits>
-
+#include "import/import_file.h"
 #include "time/timestamp.h"
-#include "util/file_io.h"
 #include "util/text.h"
 
 namespace bc::import {
@@ -39,7 +37,7 @@ ImportResult store_ics(sqlite::Conn& c, const std::vector<IcsEvent>& events, con
 
 ImportResult import_ics(AppState& app, const std::string& path) {
   std::vector<IcsEvent> events =
-      read_ics_events(read_regular_file(path, std::numeric_limits<size_t>::max() - 1).data);
+      read_ics_events(read_import_file(path));
   return app.db->with([&](sqlite::Conn& c) {
     sqlite::Tx tx(c, true);
     ImportResult r = store_ics(c, events, now_ts(*app.clock), *app.ids);

@@ -1,10 +1,12 @@
 // Events of iCalendar text, as the calendar import and the calendar preview
-// read them: only SUMMARY, DTSTART and DTEND of each VEVENT, parameters
-// (TZID, VALUE) ignored, text escapes kept, nested components (alarms)
-// counted as part of their event.
+// read them: only SUMMARY, DTSTART and DTEND of each VEVENT, text escapes
+// kept, nested components (alarms) counted as part of their event. A TZID
+// that names a zone ICU knows (IANA or Windows name) places a date-time in
+// that zone; any other TZID, and VTIMEZONE blocks, are not consulted, so
+// such a time reads as local wall-clock time.
 //
-// Written by hand: the iCalendar libraries decode escapes, resolve TZID and
-// keep alarms apart, which this reading must not do.
+// Written by hand: the iCalendar libraries decode escapes and keep alarms
+// apart, which this reading must not do.
 #pragma once
 #include <optional>
 #include <string>

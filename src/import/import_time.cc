@@ -9,22 +9,22 @@ namespace {
 
 // A pattern matcher of our own: the pattern set is small and fixed, and the
 // library parsers accept signs in numeric fields and make spaces optional.
-// Numeric fields read greedily without backtracking (year 1-4 digits, the
-// others 1-2), so "20240115" reads as 2024-01-15 under "%Y%m%d".
+// Numeric fields read greedily without backtracking (the year exactly 4
+// digits, the others 1-2), so "20240115" reads as 2024-01-15 under "%Y%m%d".
 struct Fields {
   int year = -1, month = -1, day = -1;
   int hour = -1, hour12 = -1, minute = -1, second = -1;
   int pm = -1;  // 0 AM, 1 PM
 };
 
-bool read_num(std::string_view s, size_t& i, size_t max_digits, int& out) {
+bool read_num(std::string_view s, size_t& i, size_t min_digits, size_t max_digits, int& out) {
   size_t start = i;
   int v = 0;
   while (i < s.size() && i - start < max_digits && s[i] >= '0' && s[i] <= '9') {
     v = v * 10 + (s[i] - '0');
     ++i;
   }
-  if (i == start) return false;
+  if (i - start < min_digits) return false;
   out = v;
   return true;
 }
@@ -51,13 +51,14 @@ bool match(std::string_view s, std::string_view pat, Fields& f) {
     if (++p >= pat.size()) return false;
     bool ok = true;
     switch (pat[p]) {
-      case 'Y': ok = read_num(s, i, 4, f.year); break;
-      case 'm': ok = read_num(s, i, 2, f.month); break;
-      case 'd': ok = read_num(s, i, 2, f.day); break;
-      case 'H': ok = read_num(s, i, 2, f.hour); break;
-      case 'I': ok = read_num(s, i, 2, f.hour12); break;
-      case 'M': ok = read_num(s, i, 2, f.minute); break;
-      case 'S': ok = read_num(s, i, 2, f.second); break;
+      // Four digits: "03/04/24" names no year, rather than the year 24.
+      case 'Y': ok = read_num(s, i, 4, 4, f.year); break;
+      case 'm': ok = read_num(s, i, 1, 2, f.month); break;
+      case 'd': ok = read_num(s, i, 1, 2, f.day); break;
+      case 'H': ok = read_num(s, i, 1, 2, f.hour); break;
+      case 'I': ok = read_num(s, i, 1, 2, f.hour12); break;
+      case 'M': ok = read_num(s, i, 1, 2, f.minute); break;
+      case 'S': ok = read_num(s, i, 1, 2, f.second); break;
       case 'p':
         if (i + 2 > s.size() || !lower_eq(s[i + 1], 'm')) return false;
         if (lower_eq(s[i], 'a'))
@@ -165,7 +166,7 @@ std::optional<ImportTime> parse_dt_single(std::string_view text) {
   return std::nullopt;
 }
 
-std::optional<ImportTime> ics_dt(std::string_view text) {
+std::optional<ImportTime> ics_dt(std::string_view text, const NamedZone* zone) {
   std::string_view s = trim_white_space(text);
   if (!s.empty() && s.back() == 'Z') {
     auto l = local_of(s.substr(0, s.size() - 1), "%Y%m%dT%H%M%S");
@@ -174,7 +175,15 @@ std::optional<ImportTime> ics_dt(std::string_view text) {
     int64_t sec = local::days_from_civil(l->date) * kDay + l->seconds;
     return Instant{sec, 0};
   }
-  if (auto l = local_of(s, "%Y%m%dT%H%M%S")) return *l;
+  if (auto l = local_of(s, "%Y%m%dT%H%M%S")) {
+    if (!zone) return *l;
+    // A reading in the named zone: the instant it stands for, or none when
+    // that zone skips it.
+    local::DateTime wall{l->date, l->seconds / 3600, l->seconds / 60 % 60, l->seconds % 60};
+    auto sec = zone->resolve(wall);
+    if (!sec) return std::nullopt;
+    return Instant{*sec, 0};
+  }
   Fields f;
   if (match(s, "%Y%m%d", f)) {
     if (auto d = date_of(f)) return LocalDateTime{*d, kDefaultTime.seconds, 0};
@@ -201,15 +210,11 @@ std::optional<ImportTime> add_seconds(const ImportTime& t, int64_t secs) {
     if (__builtin_add_overflow(i->sec, secs, &sum) || !representable(sum)) return std::nullopt;
     return Instant{sum, i->nsec};
   }
-  const auto& l = std::get<LocalDateTime>(t);
-  if (!representable(l.date)) return std::nullopt;
-  // Wall-clock arithmetic: the reading moves on by secs, clock changes aside.
-  int64_t wall = local::days_from_civil(l.date) * kDay + l.seconds;
-  int64_t sum;
-  if (__builtin_add_overflow(wall, secs, &sum)) return std::nullopt;
-  int64_t days = floor_div(sum, kDay);
-  if (days < kMinDays || days > kMaxDays) return std::nullopt;
-  return LocalDateTime{local::civil_from_days(days), static_cast<int32_t>(sum - days * kDay), l.nanos};
+  // A length is elapsed time: added to the instant the reading stands for,
+  // so 01:30 plus an hour on a night the clocks go back lasts one hour.
+  auto start = to_instant(t);
+  if (!start) return std::nullopt;
+  return add_seconds(ImportTime(*start), secs);
 }
 
 std::optional<std::string> local_to_ts(const ImportTime& t) {

@@ -14,6 +14,7 @@
 #include <variant>
 
 #include "time/local_time.h"
+#include "time/named_zone.h"
 #include "time/timestamp.h"
 
 namespace bc::import {
@@ -38,6 +39,7 @@ struct LocalDateTime {
 using ImportTime = std::variant<LocalDateTime, Instant>;
 
 // "%Y-%m-%d", "%m/%d/%Y", "%d/%m/%Y", "%Y/%m/%d", "%m-%d-%Y", first match wins.
+// Every year has four digits; the other fields one or two.
 std::optional<local::Date> parse_date(std::string_view text);
 // "%H:%M:%S", "%H:%M", "%I:%M:%S %p", "%I:%M %p"; empty or unreadable text
 // gives 09:00:00.
@@ -46,17 +48,19 @@ TimeOfDay parse_time(std::string_view text);
 // "%Y-%m-%d %H:%M:%S", "%Y-%m-%d %H:%M", "%m/%d/%Y %H:%M:%S",
 // "%m/%d/%Y %H:%M", "%Y-%m-%dT%H:%M:%S" (local).
 std::optional<ImportTime> parse_dt_single(std::string_view text);
-// iCalendar value: "%Y%m%dT%H%M%SZ" (UTC instant), "%Y%m%dT%H%M%S" (local),
-// "%Y%m%d" (local, 09:00).
-std::optional<ImportTime> ics_dt(std::string_view text);
+// iCalendar value: "%Y%m%dT%H%M%SZ" (UTC instant), "%Y%m%dT%H%M%S" (local,
+// or in `zone` when the property names one; none for a reading that zone
+// skips), "%Y%m%d" (local, 09:00, whatever the zone).
+std::optional<ImportTime> ics_dt(std::string_view text, const NamedZone* zone = nullptr);
 
 // The instant a value stands for: a local reading repeated by a clock change
 // gives the earlier instant, one skipped by a clock change gives none.
 // Years outside 0000..9999 (local or UTC) give none, so every stored
 // Timestamp keeps its fixed width and text order.
 std::optional<Instant> to_instant(const ImportTime& t);
-// The value plus secs: local readings in wall-clock arithmetic, instants
-// exactly. None when the result leaves the representable dates.
+// The instant of the value plus secs of elapsed time (a local reading is
+// resolved first, as to_instant does). None when the reading has no
+// instant or the result leaves the representable dates.
 std::optional<ImportTime> add_seconds(const ImportTime& t, int64_t secs);
 // Timestamp text (UTC, milliseconds cut, "Z") of to_instant(t).
 std::optional<std::string> local_to_ts(const ImportTime& t);

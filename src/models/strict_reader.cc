@@ -47,7 +47,10 @@ bool tiny_magnitude(std::string_view t) {
     bool neg = !rest.empty() && rest[0] == '-';
     if (!rest.empty() && (rest[0] == '-' || rest[0] == '+')) rest.remove_prefix(1);
     auto r = std::from_chars(rest.data(), rest.data() + rest.size(), exp);
-    if (r.ec == std::errc::result_out_of_range) exp = std::numeric_limits<long>::max() / 2;
+    // Held far beyond any double's range, yet far from overflowing: lead
+    // counts digits of the text, so the sum below stays in range.
+    constexpr long kExpCap = std::numeric_limits<long>::max() / 4;
+    if (r.ec == std::errc::result_out_of_range || exp > kExpCap) exp = kExpCap;
     lead += neg ? -exp : exp;
   }
   return lead < 0;

@@ -2,6 +2,7 @@
 
 #include <charconv>
 #include <cmath>
+#include <limits>
 
 #include "commands/columns.h"
 #include "models/strict_reader.h"
@@ -203,6 +204,12 @@ TeamEntry team_entry_of(TeamRow row) {
   Instant end = parse_instant(row.end);
   e.seconds = std::max<int64_t>(0, whole_seconds_between(start, end));
   e.amount = row.rate ? *row.rate * (static_cast<double>(e.seconds) / 3600.0) : 0.0;
+  // The file holds finite numbers only (its import refuses null): an amount
+  // past the largest double is held there, as the import holds its totals.
+  if (std::isinf(e.amount))
+    e.amount = std::copysign(std::numeric_limits<double>::max(), e.amount);
+  else if (std::isnan(e.amount))  // an infinite rate over no time
+    e.amount = 0;
   e.project = std::move(row.project);
   e.client = std::move(row.client);
   e.description = std::move(row.description);

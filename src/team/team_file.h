@@ -66,7 +66,7 @@ struct TeamRow {
 TeamRow map_team_row(const sqlite::Stmt& row);
 
 // The entry for a row: seconds from start to end (whole, never negative),
-// amount rate x (seconds / 3600.0) or 0. Throws Error with the timestamp
+// amount rate x (seconds / 3600.0) or 0, held within the finite doubles. Throws Error with the timestamp
 // parser's reason for a start or end that does not parse.
 TeamEntry team_entry_of(TeamRow row);
 

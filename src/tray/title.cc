@@ -19,15 +19,16 @@ std::string elapsed_text(int64_t seconds) {
 
 std::optional<std::string> title_for(const std::optional<TimeEntry>& running, TimePoint now) {
   if (!running) return std::nullopt;
-  TimePoint start;
+  Instant start;
   try {
-    start = parse_rfc3339(running->start);
+    start = parse_instant(running->start);
   } catch (const Error&) {
     return std::nullopt;
   }
-  // duration_cast truncates toward zero, as the count of whole seconds should.
-  auto secs = std::chrono::duration_cast<std::chrono::seconds>(now - start).count();
-  return elapsed_text(secs);
+  // In whole seconds over the instants: every stored year (0000..9999)
+  // fits, where nanosecond time points end in 1677 and 2262. Elapsed time
+  // is not negative here, so flooring counts whole seconds as cutting would.
+  return elapsed_text(whole_seconds_between(start, to_instant(now)));
 }
 
 std::optional<std::string> current_title(AppState& app) {

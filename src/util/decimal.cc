@@ -22,6 +22,14 @@ std::string format_fixed(double value, int decimals) {
   return out;
 }
 
+double round_fixed(double value, int decimals) {
+  if (!std::isfinite(value)) return value;
+  std::string text = format_fixed(value, decimals);
+  double out = value;
+  std::from_chars(text.data(), text.data() + text.size(), out);
+  return out;
+}
+
 void append_padded(std::string& out, int64_t v, int min_digits) {
   char buf[24];
   auto r = std::to_chars(buf, buf + sizeof buf, v);

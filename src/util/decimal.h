@@ -15,6 +15,11 @@ namespace bc {
 // count as 0.
 std::string format_fixed(double value, int decimals);
 
+// The number format_fixed prints, read back as the nearest double, so sums
+// of rounded values add up to what the printed values show. Non-finite
+// values stay as they are.
+double round_fixed(double value, int decimals);
+
 // Appends the digits of v, led by zeros up to min_digits characters
 // (7 with 2 -> "07"); for the fields of dates, times and durations.
 void append_padded(std::string& out, int64_t v, int min_digits);

@@ -186,6 +186,21 @@ TEST_F(Entries, UpdateToRunningEndsTheOthersAtNow) {
   EXPECT_FALSE(test::entry_end(t, "done"));
 }
 
+TEST_F(Entries, RunningEntriesThatStartLaterEndAtTheirStart) {
+  // Creating or editing an entry as running ends the others at now, but
+  // never before they start.
+  test::add_entry(t, "future", "2024-05-01T11:00:00.000Z");
+  create("2024-05-01T08:00:00Z", std::nullopt);
+  EXPECT_EQ(test::entry_end(t, "future"), "2024-05-01T11:00:00.000Z");
+
+  test::add_entry(t, "later", "2024-05-01T12:00:00.000Z");
+  test::add_entry(t, "done", "2024-05-01T05:00:00.000Z", "2024-05-01T06:00:00.000Z");
+  update("done", {std::nullopt, "", "2024-05-01T05:00:00Z", std::nullopt, {}, {}});
+  EXPECT_EQ(test::entry_end(t, "later"), "2024-05-01T12:00:00.000Z");
+  EXPECT_EQ(t.query_int("SELECT COUNT(*) FROM time_entries WHERE end < start"), 0);
+  EXPECT_EQ(test::running_count(t), 1);
+}
+
 TEST_F(Entries, UpdateOfAnUnknownIdChangesNothing) {
   test::add_entry(t, "running", "2024-05-01T07:00:00.000Z");
   const std::string before = t.query_text("SELECT group_concat(id || updated_at) FROM time_entries").value();

@@ -29,6 +29,19 @@ TEST_F(Timer, StartEndsTheRunningEntryAtTheNewStart) {
   EXPECT_EQ(test::running_count(t), 1);
 }
 
+TEST_F(Timer, StartNeverEndsAnEntryBeforeItStarts) {
+  // Running entries written by sync or an edit may start after now.
+  test::add_entry(t, "future", "2024-05-01T10:00:00.000Z");
+  test::add_entry(t, "past", "2024-05-01T08:00:00.000Z");
+  test::add_entry(t, "at-now", "2024-05-01T09:00:00.000Z");
+  TimeEntry e = start(std::nullopt, "x");
+  EXPECT_EQ(test::entry_end(t, "future"), "2024-05-01T10:00:00.000Z");  // zero length
+  EXPECT_EQ(test::entry_end(t, "past"), e.start);
+  EXPECT_EQ(test::entry_end(t, "at-now"), e.start);
+  EXPECT_EQ(t.query_int("SELECT COUNT(*) FROM time_entries WHERE end < start"), 0);
+  EXPECT_EQ(test::running_count(t), 1);
+}
+
 TEST_F(Timer, StartStoresNoProjectAndATrimmedDescription) {
   TimeEntry e = start(std::nullopt, "  Deep work  ");
   EXPECT_EQ(e.id, test::SequentialIds::nth(1));

@@ -50,7 +50,7 @@ TEST(IcsScan, Events) {
        {"Lunch|2024-01-15T12:00:00.000Z|none"}},
       {"begin must be exact",
        "begin:vevent\nSUMMARY:a\nEND:VEVENT\nBEGIN:VEVENT \nSUMMARY:b\nEND:VEVENT\n", {}},
-      {"parameters ignored, later value wins",
+      {"later value wins",
        "BEGIN:VEVENT\nDTSTART;TZID=America/New_York:20240115T100000\nDTSTART:20240115T110000\n"
        "SUMMARY;LANGUAGE=de:x\nEND:VEVENT\n",
        {"x|2024-01-15T11:00:00.000Z|none"}},
@@ -74,6 +74,37 @@ TEST(IcsScan, Events) {
       {"cr only file is one line", "BEGIN:VEVENT\rSUMMARY:a\rEND:VEVENT\r", {}},
   };
   for (const auto& c : cases) EXPECT_EQ(scan(c.text), c.want) << c.name;
+}
+
+TEST(IcsScan, TzidNamesTheZoneOfADateTime) {
+  ZoneGuard z("UTC");
+  struct Case {
+    const char* start;  // the DTSTART line
+    const char* want;
+  } cases[] = {
+      {"DTSTART;TZID=America/New_York:20240115T100000", "2024-01-15T15:00:00.000Z"},
+      {"DTSTART;tzid=Asia/Tokyo:20240115T100000", "2024-01-15T01:00:00.000Z"},
+      {"DTSTART;VALUE=DATE-TIME;TZID=Europe/Berlin:20240715T100000", "2024-07-15T08:00:00.000Z"},
+      // Windows names, as Outlook and Exchange write them, quoted or not.
+      {"DTSTART;TZID=\"W. Europe Standard Time\":20240115T100000", "2024-01-15T09:00:00.000Z"},
+      {"DTSTART;TZID=Eastern Standard Time:20240115T100000", "2024-01-15T15:00:00.000Z"},
+      {"DTSTART;TZID=GMT Standard Time:20240715T100000", "2024-07-15T09:00:00.000Z"},
+      // A name ICU does not know: the local reading, as before.
+      {"DTSTART;TZID=\"(UTC+01:00) Amsterdam, Berlin\":20240115T100000", "2024-01-15T10:00:00.000Z"},
+      {"DTSTART;TZID=Mars/Olympus:20240115T100000", "2024-01-15T10:00:00.000Z"},
+      {"DTSTART;TZID=:20240115T100000", "2024-01-15T10:00:00.000Z"},
+      // Clock changes of the named zone, not the local one.
+      {"DTSTART;TZID=America/New_York:20240310T023000", "none"},  // skipped
+      {"DTSTART;TZID=America/New_York:20241103T013000", "2024-11-03T05:30:00.000Z"},  // earlier
+      // UTC times and dates keep their reading.
+      {"DTSTART;TZID=America/New_York:20240115T100000Z", "2024-01-15T10:00:00.000Z"},
+      {"DTSTART;VALUE=DATE;TZID=America/New_York:20240115", "2024-01-15T09:00:00.000Z"},
+  };
+  for (const auto& c : cases) {
+    std::vector<std::string> got =
+        scan(std::string("BEGIN:VEVENT\nSUMMARY:x\n") + c.start + "\nEND:VEVENT\n");
+    EXPECT_EQ(got, std::vector<std::string>{std::string("x|") + c.want + "|none"}) << c.start;
+  }
 }
 
 TEST(IcsScan, Utf8CheckedAfterUnfolding) {
@@ -163,6 +194,15 @@ TEST_F(IcsImport, SkipsAndTwice) {
             "2024-10-27T00:30:00.000Z 2024-10-27T02:30:00.000Z - 1 |fold");
   ASSERT_TRUE(import(path).ok);
   EXPECT_EQ(t.query_int("SELECT count(*) FROM time_entries"), 4);
+}
+
+TEST_F(IcsImport, EventsInAnotherZoneAreStoredAtTheirInstant) {
+  // Local zone Berlin; a New York meeting at 10:00 is 15:00 UTC.
+  Answer a = import(write(
+      "BEGIN:VEVENT\r\nSUMMARY:NY\r\nDTSTART;TZID=America/New_York:20240115T100000\r\n"
+      "DTEND;TZID=America/New_York:20240115T110000\r\nEND:VEVENT\r\n"));
+  ASSERT_TRUE(a.ok) << a.body;
+  EXPECT_EQ(entries(), "2024-01-15T15:00:00.000Z 2024-01-15T16:00:00.000Z - 1 |NY");
 }
 
 TEST_F(IcsImport, FailuresStoreNothing) {

@@ -135,16 +135,34 @@ TEST(IcsDt, Forms) {
   for (const auto& c : cases) EXPECT_EQ(ts_of(ics_dt(c.in)), c.want) << c.in;
 }
 
-TEST(AddSeconds, WallClockForLocalExactForInstants) {
+TEST(AddSeconds, ElapsedTimeOnTheInstant) {
   ZoneGuard z("Europe/Berlin");
-  // 01:00 local + 2 h over the spring gap is 03:00 local wall clock = 01:00Z.
+  // 01:00 CET + 2 h over the spring gap: 02:00Z (04:00 CEST), not 03:00 local.
   LocalDateTime l{{2024, 3, 31}, 3600, 0};
-  EXPECT_EQ(ts_of(add_seconds(l, 7200)), "2024-03-31T01:00:00.000Z");
+  EXPECT_EQ(ts_of(add_seconds(l, 7200)), "2024-03-31T02:00:00.000Z");
+  // 02:30 in the autumn fold is its earlier instant; an hour on is 01:30Z.
+  EXPECT_EQ(ts_of(add_seconds(LocalDateTime{{2024, 10, 27}, 9000, 0}, 3600)),
+            "2024-10-27T01:30:00.000Z");
+  // A start the clocks skip has no instant to add to.
+  EXPECT_EQ(ts_of(add_seconds(LocalDateTime{{2024, 3, 31}, 9000, 0}, 3600)), "none");
   Instant i{0, 0};
   EXPECT_EQ(ts_of(add_seconds(i, 7200)), "1970-01-01T02:00:00.000Z");
   EXPECT_EQ(ts_of(add_seconds(l, INT64_MAX)), "none");
   EXPECT_EQ(ts_of(add_seconds(l, -INT64_MAX)), "none");
   EXPECT_EQ(ts_of(add_seconds(l, 400LL * 366 * 86400 * 25)), "none");  // beyond 9999
+}
+
+TEST(ImportTime, YearsNeedFourDigits) {
+  ZoneGuard z("UTC");
+  EXPECT_EQ(show(parse_date("03/04/24")), "none");
+  EXPECT_EQ(show(parse_date("3/4/024")), "none");
+  EXPECT_EQ(show(parse_date("24-03-04")), "none");
+  EXPECT_EQ(show(parse_date("0024-03-04")), "0024-03-04");  // written in full: taken as written
+  EXPECT_EQ(ts_of(parse_dt_single("03/04/24 10:00")), "none");
+  EXPECT_EQ(ts_of(parse_dt_single("24-03-04 10:00")), "none");
+  EXPECT_EQ(ts_of(ics_dt("240115T100000")), "none");
+  EXPECT_EQ(ts_of(ics_dt("240115")), "none");
+  EXPECT_EQ(ts_of(ics_dt("20240115")), "2024-01-15T09:00:00.000Z");
 }
 
 }  // namespace

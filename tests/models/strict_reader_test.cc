@@ -192,6 +192,13 @@ TEST(StrictReader, EscapesAndNumbers) {
   EXPECT_TRUE(std::signbit(ex[0].amount));
   EXPECT_EQ(ex[1].amount, 1.2345678901234568e29);
   EXPECT_EQ(read_expenses(R"([["a",1e-400]])")[0].amount, 0.0);
+  // Exponents at the ends of 64 bits: far below the smallest double is 0,
+  // far above the largest is refused; neither may overflow on the way.
+  for (const char* tiny : {"0.01e-9223372036854775807", "1e-9223372036854775808",
+                           "-5e-99999999999999999999999", "0.0001e-9223372036854775807"})
+    EXPECT_EQ(read_expenses(std::string(R"([["a",)") + tiny + "]]")[0].amount, 0.0) << tiny;
+  for (const char* huge : {"1e9223372036854775807", "0.01e99999999999999999999"})
+    EXPECT_THROW(read_expenses(std::string(R"([["a",)") + huge + "]]"), RecordError) << huge;
   EXPECT_EQ(read_expenses(R"([["a",0.1]])")[0].amount, 0.1);
 }
 

@@ -145,7 +145,7 @@ TEST_F(Invoices, ReExportKeepsIdentityStatusAndCreation) {
   t.clock.set("2024-07-01T09:00:00Z");
   InvoiceInput again = input();
   again.invoice_number = "INV-1";
-  again.client = " ACME ";  // same after trimming, yet no lines for this client text
+  again.client = " ACME ";  // the same client after trimming: its time lines stay
   again.expenses = {{"Fee", 10}};
   export_invoice(t.app, again);
   std::vector<InvoiceSummary> list = list_invoices(t.app);
@@ -153,7 +153,9 @@ TEST_F(Invoices, ReExportKeepsIdentityStatusAndCreation) {
   EXPECT_EQ(list[0].id, id);
   EXPECT_EQ(list[0].status, "sent");
   EXPECT_EQ(list[0].created_at, "2024-05-01T09:00:00.000Z");
-  EXPECT_DOUBLE_EQ(list[0].total, 10);
+  EXPECT_DOUBLE_EQ(list[0].total, 110);
+  EXPECT_EQ(t.query_text("SELECT lines_json FROM invoices"),
+            R"([{"project":"Build","hours":1.0,"rate":100.0,"amount":100.0}])");
 
   InvoiceInput other = input();
   other.client = "acme ";
@@ -187,6 +189,46 @@ TEST_F(Invoices, AmountsThatCannotBeStoredAreRefusedBeforeAnythingIsWritten) {
   EXPECT_EQ(error_of(taxed), kAmountsOutOfRange);
   EXPECT_EQ(t.query_int("SELECT COUNT(*) FROM invoices"), 0);
   EXPECT_FALSE(std::filesystem::exists(doc_path()));
+}
+
+TEST_F(Invoices, LineAmountsAreWholeCentsSoThePrintedInvoiceAddsUp) {
+  // 1000 s at 36.01 an hour is 10.0027..., printed 10.00; unrounded, two
+  // such lines printed a subtotal of 20.01.
+  t.project("p-c", "Copy", std::string("Cents"), 36.01);
+  t.project("p-d", "Draw", std::string("Cents"), 36.01);
+  t.entry({std::string("p-c"), "2024-06-04T10:00:00.000Z", "2024-06-04T10:16:40.000Z"});
+  t.entry({std::string("p-d"), "2024-06-05T10:00:00.000Z", "2024-06-05T10:16:40.000Z"});
+  std::vector<InvoiceLine> got = lines("Cents");
+  ASSERT_EQ(got.size(), 2u);
+  EXPECT_EQ(got[0].amount, 10.0);
+  EXPECT_EQ(got[1].amount, 10.0);
+  EXPECT_DOUBLE_EQ(got[0].hours, 1000.0 / 3600);  // hours stay exact
+
+  InvoiceInput in = input();
+  in.client = "Cents";
+  in.currency = "";
+  in.tax_rate = 10;
+  export_invoice(t.app, in);
+  EXPECT_EQ(t.query_int("SELECT subtotal = 20 AND tax_amount = 2 AND total = 22 FROM invoices"), 1);
+  std::string h = slurp(doc_path());
+  EXPECT_NE(h.find("<td class=\"n\">$10.00</td></tr><tr><td>Draw</td>"), std::string::npos) << h;
+  EXPECT_NE(h.find("Subtotal (0.56 h)</td><td class=\"n\">$20.00</td>"), std::string::npos) << h;
+  EXPECT_NE(h.find("<td>Total</td><td class=\"n\">$22.00</td>"), std::string::npos) << h;
+}
+
+TEST_F(Invoices, PreviewRefusesAmountsItCannotAnswer) {
+  t.project("p-x", "Absurd", std::string("Big"), 1e308);
+  t.entry({std::string("p-x"), "2024-06-04T10:00:00.000Z", "2024-06-06T10:00:00.000Z"});
+  try {
+    lines("Big");
+    FAIL() << "no refusal";
+  } catch (const Error& e) {
+    EXPECT_STREQ(e.what(), kAmountsOutOfRange);
+  }
+  Answer a = t.call("preview_invoice",
+                    R"({"client":"Big","from":"2024-06-01T00:00:00Z","to":"2024-06-30T00:00:00Z"})");
+  EXPECT_FALSE(a.ok);
+  EXPECT_EQ(a.body, kAmountsOutOfRange);
 }
 
 TEST_F(Invoices, NegativeTaxIsNoTaxAndLogoSizeLimit) {

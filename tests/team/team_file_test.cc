@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 
 #include "models/record_error.h"
 
@@ -221,6 +222,28 @@ TEST(TeamEntryOf, SecondsAndAmount) {
   EXPECT_EQ(d.start, "2024-03-04T09:00:00Z");  // as stored
   EXPECT_THROW(team_entry_of({std::nullopt, std::nullopt, "d", "yesterday", "2024-03-04T10:00:00Z", std::nullopt}),
                Error);
+}
+
+TEST(TeamEntryOf, AmountsStayFiniteSoTheFileReadsBack) {
+  constexpr double kMax = std::numeric_limits<double>::max();
+  const struct {
+    double rate;
+    const char* end;
+    double want;
+  } cases[] = {
+      {1e308, "2024-03-05T09:00:00Z", kMax},    // 24 h at 1e308 overflows
+      {-1e308, "2024-03-05T09:00:00Z", -kMax},  // the import makes this 0
+      {INFINITY, "2024-03-05T09:00:00Z", kMax},
+      {INFINITY, "2024-03-04T09:00:00Z", 0.0},  // no time at an infinite rate
+  };
+  for (const auto& c : cases) {
+    TeamEntry e = team_entry_of({"P", "C", "d", "2024-03-04T09:00:00Z", c.end, c.rate});
+    EXPECT_EQ(e.amount, c.want) << c.rate << " " << c.end;
+    TeamTimesheet sheet;
+    sheet.member = "m";
+    sheet.entries = {e};
+    EXPECT_EQ(read_team_timesheet(write_team_timesheet(sheet)).entries.at(0).amount, c.want);
+  }
 }
 
 }  // namespace

@@ -32,6 +32,20 @@ TEST(FormatFixed, RoundsTheExactValueTiesToEven) {
   }
 }
 
+TEST(RoundFixed, GivesTheNumberThatIsPrinted) {
+  const struct {
+    double v;
+    double out;
+  } cases[] = {
+      {0.125, 0.12}, {2.675, 2.67}, {10.002777, 10.0}, {0.1 + 0.2, 0.3}, {-0.005, -0.01},
+      {-0.001, 0.0}, {1e21, 1e21},  {1234.5, 1234.5},
+  };
+  for (const auto& c : cases) EXPECT_EQ(round_fixed(c.v, 2), c.out) << c.v;
+  EXPECT_EQ(round_fixed(std::numeric_limits<double>::max(), 2), std::numeric_limits<double>::max());
+  EXPECT_EQ(round_fixed(INFINITY, 2), INFINITY);
+  EXPECT_TRUE(std::isnan(round_fixed(std::nan(""), 2)));
+}
+
 TEST(FormatFixed, LargestAndNonFiniteValues) {
   std::string big = format_fixed(std::numeric_limits<double>::max(), 2);
   EXPECT_EQ(big.size(), 309u + 3u);

@@ -36,5 +36,15 @@ TEST(TitleFor, FromTheRunningEntrysStart) {
   EXPECT_EQ(title_for(running_since("yesterday"), now), std::nullopt);
 }
 
+TEST(TitleFor, StartsOutsideTheNanosecondClockRange) {
+  // A stored start may name any year 0000..9999; nanosecond time points
+  // reach only 1677..2262.
+  TimePoint now = parse_rfc3339("2024-05-05T13:00:00.000Z");
+  EXPECT_EQ(title_for(running_since("1700-05-05T13:00:00.000Z"), now), "2840136:00:00");
+  EXPECT_EQ(title_for(running_since("1600-05-05T13:00:00.000Z"), now), "3716712:00:00");
+  EXPECT_EQ(title_for(running_since("0000-01-01T00:00:00.000Z"), now), "17745037:00:00");
+  EXPECT_EQ(title_for(running_since("9999-12-31T23:59:59.999Z"), now), "0:00:00");
+}
+
 }  // namespace
 }  // namespace bc::tray
