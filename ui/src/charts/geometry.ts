@@ -1,7 +1,7 @@
 // Numbers behind the report charts: arcs, spokes, slices, bar heights and
 // which labels are drawn. Kept apart from the components so they can be
 // checked without a page.
-import { formatDuration, hourLabel, type HeatWeek, type HourWindow } from "../interim/format";
+import { formatDuration, hourLabel, type HeatmapWeek, type HourWindow } from "../interim/format";
 
 // Goal ring.
 export const RING_SIZE = 148;
@@ -125,7 +125,7 @@ export function donutSlices(
 // Year heatmap: month labels on grid columns (the first column holds the
 // weekday names). A label closer than three weeks to the previous candidate
 // is dropped, whether or not that candidate was drawn.
-export function heatmapMonthLabels(weeks: HeatWeek[], monthName: (d: Date) => string): { column: number; label: string }[] {
+export function heatmapMonthLabels(weeks: HeatmapWeek[], monthName: (d: Date) => string): { column: number; label: string }[] {
   const candidates: { index: number; monday: Date }[] = [];
   weeks.forEach((w, i) => {
     const prev = weeks[i - 1]?.monday;

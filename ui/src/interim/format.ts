@@ -177,15 +177,15 @@ export interface HeatCell {
   day: string;
   seconds: number;
 }
-export interface HeatWeek {
+export interface HeatmapWeek {
   monday: Date;
   cells: (HeatCell | null)[];
 }
-export function heatmapWeeks(totals: DayTotal[], weeks = 53): HeatWeek[] {
+export function heatmapWeeks(totals: DayTotal[], weeks = 53): HeatmapWeek[] {
   const byDay = new Map(totals.map((t) => [t.day, t.seconds]));
   const today = localDayKey(new Date());
   const last = weekStart(new Date());
-  const out: HeatWeek[] = [];
+  const out: HeatmapWeek[] = [];
   for (let k = weeks - 1; k >= 0; k--) {
     const monday = new Date(last.getFullYear(), last.getMonth(), last.getDate() - k * 7);
     const cells: (HeatCell | null)[] = [];
