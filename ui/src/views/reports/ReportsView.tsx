@@ -16,6 +16,7 @@ import { useStore } from "../../store/store";
 import { insightLines, type Piece } from "./insights";
 import { RANGES, computeRange, rangeLabel, type RangeKey } from "./range";
 import { UNBOOKED_HINT_SECONDS, billablePercent, computeReport, goalWeekSeconds, trendPercent, unbookedSeconds } from "./report";
+import "../../charts/trend.css";
 import "./reports.css";
 
 const NBSP = "\u00a0";
@@ -331,7 +332,7 @@ export function ReportsView() {
         <Section title="By tag" note="One entry can carry several tags, so tag totals may overlap.">
           <div className="bar-list">
             {report.tagRows.map((row) => (
-              <div key={row.tag} className="bar-row">
+              <div key={row.tag} className="bar-row tag-row">
                 <span className="tag-chip">#{row.tag}</span>
                 <span className="bar-track">
                   <span className="bar-fill" style={{ width: `${(row.seconds / report.maxTag) * 100}%`, backgroundColor: "var(--accent-2)" }} />
