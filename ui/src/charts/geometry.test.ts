@@ -1,4 +1,4 @@
-process.env.TZ = "Europe/Berlin";
+import { setZone } from "../test/setZone";
 import { describe, expect, it } from "vitest";
 import { heatLevel, heatmapWeeks } from "../interim/format";
 import {
@@ -16,6 +16,8 @@ import {
   segmentHeight,
   shortDayLabel,
 } from "./geometry";
+
+setZone("Europe/Berlin");
 
 describe("goal ring", () => {
   it("has the radius of the stroke-inset box", () => expect(RING_RADIUS).toBe(68.5));

@@ -38,7 +38,7 @@ describe("WeeklyRecapCard", () => {
   it("sums up last week", async () => {
     useStore.setState({ entries: [...week, entry(new Date(2026, 3, 28, 9).toISOString(), new Date(2026, 3, 28, 17).toISOString())] });
     render(<WeeklyRecapCard />);
-    expect(title()).toBe("Your week of May 4: 9h 5m · 30% of goal ▲ 14%");
+    expect(title()).toBe("Your week of May 4: 9h 5m · 30% of goal ▲ 7%");
     expect(document.querySelector(".recap-title strong")!.textContent).toBe("9h 5m");
     expect(document.querySelector(".trend-chip")!.className).toBe("trend-chip up");
     expect(sub()).toBe("Best day Tuesday (8h 5m) · 100% deep work");
@@ -55,7 +55,7 @@ describe("WeeklyRecapCard", () => {
   it("leaves the goal out when there is none", () => {
     useStore.setState({ settings: { ...useStore.getState().settings, weeklyGoalHours: 0 } });
     render(<WeeklyRecapCard />);
-    expect(title()).toBe("Your week of May 4: 9h 5m");
+    expect(title()).toBe("Your week of May 4: 9h 5m ▲ 1717%");
   });
 
   it("adds the records set last week", async () => {

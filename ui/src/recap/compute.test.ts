@@ -1,7 +1,9 @@
-process.env.TZ = "Europe/Berlin";
+import { setZone } from "../test/setZone";
 import { describe, expect, it } from "vitest";
 import type { AllTimeStats, TimeEntry } from "../interim/format";
 import { computeRecap, goalPercent, longWeekday, recapDue, recapRecords, recapTrend, shortMonthDay } from "./compute";
+
+setZone("Europe/Berlin");
 
 // May 2026: Monday 4 is last week's Monday when "now" is Wednesday 13.
 const t = (d: number, h: number, m = 0) => new Date(2026, 4, d, h, m).toISOString();
@@ -116,5 +118,16 @@ describe("dismissal", () => {
     expect(recapDue(monday, dismissed)).toBe(true);
     expect(monday!.total).toBe(8 * 3600);
     expect(monday!.lastWeekKey).toBe("2026-05-11");
+  });
+});
+
+describe("a week with the spring clock change", () => {
+  it("counts real seconds across the skipped hour", () => {
+    // Sunday 29 March 2026, 01:00 to 04:00 local is two hours long.
+    const r = computeRecap([e(new Date(2026, 2, 29, 1).toISOString(), new Date(2026, 2, 29, 4).toISOString())], new Date(2026, 2, 31, 9))!;
+    expect(r.total).toBe(7200);
+    expect(r.bestDay).toEqual({ key: "2026-03-29", seconds: 7200 });
+    expect(r.lastWeekKey).toBe("2026-03-23");
+    expect(r.thisWeekKey).toBe("2026-03-30");
   });
 });

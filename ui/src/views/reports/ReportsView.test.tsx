@@ -60,7 +60,7 @@ describe("ReportsView", () => {
     expect(text(".bar-label")).toBe("<b>Acme</b> · <img src=x onerror=alert(1)>");
     const strongs = [...document.querySelectorAll(".insights strong")].map((s) => s.textContent);
     expect(strongs).toContain("<i>€</i>200.00");
-    expect(strongs).toContain("9 AM and 12 PM");
+    expect(strongs).toContain("8 AM and 11 AM"); // the earliest of two equal windows
     await screen.findByText("best week · May 4");
   });
 
@@ -155,7 +155,7 @@ describe("ReportsView", () => {
     fireEvent.click(screen.getByRole("button", { name: "PDF" }));
     await waitFor(() => expect((screen.getByRole("button", { name: "CSV" }) as HTMLButtonElement).disabled).toBe(true));
     await act(async () => written.resolve("/cache/brindlecove-report.html"));
-    await waitFor(() => expect(fake.calls.at(-1)).toEqual(["opener.open_path", { path: "/cache/brindlecove-report.html" }]));
+    await waitFor(() => expect(fake.calls[fake.calls.length - 1]).toEqual(["opener.open_path", { path: "/cache/brindlecove-report.html" }]));
     expect((screen.getByRole("button", { name: "PDF" }) as HTMLButtonElement).disabled).toBe(false);
   });
 

@@ -1,6 +1,8 @@
-process.env.TZ = "America/Sao_Paulo";
+import { setZone } from "../../test/setZone";
 import { describe, expect, it } from "vitest";
 import { computeRange } from "./range";
+
+setZone("America/Sao_Paulo");
 
 const at = (y: number, mo: number, d: number, h = 12) => new Date(y, mo - 1, d, h);
 const iso = (d: Date) => d.toISOString();

@@ -1,6 +1,8 @@
-process.env.TZ = "Europe/Berlin";
+import { setZone } from "../../test/setZone";
 import { describe, expect, it } from "vitest";
 import { computeRange, previousPeriod, type RangeKey } from "./range";
+
+setZone("Europe/Berlin");
 
 // Local wall-clock helper: month is 1-based here for readability.
 const at = (y: number, mo: number, d: number, h = 12, mi = 0) => new Date(y, mo - 1, d, h, mi);

@@ -1,8 +1,10 @@
-process.env.TZ = "Europe/Berlin";
+import { setZone } from "../../test/setZone";
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 import type { ActivitySegment, Project, TimeEntry } from "../../interim/format";
 import { computeRange } from "./range";
 import { computeReport, goalWeekSeconds, matchesSearch, trendPercent, unbookedSeconds } from "./report";
+
+setZone("Europe/Berlin");
 
 const local = (d: number, h: number, m = 0) => new Date(2026, 4, d, h, m).toISOString(); // May 2026
 
