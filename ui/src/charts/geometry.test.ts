@@ -1,6 +1,6 @@
 import { setZone } from "../test/setZone";
 import { describe, expect, it } from "vitest";
-import { heatLevel, heatmapWeeks } from "../interim/format";
+import { heatLevel, heatmapWeeks } from "../format";
 import {
   DIAL_TICKS,
   DONUT_CIRCUMFERENCE as DC,

@@ -1,6 +1,6 @@
 import { setZone } from "../test/setZone";
 import { describe, expect, it } from "vitest";
-import type { AllTimeStats, TimeEntry } from "../interim/format";
+import type { AllTimeStats, TimeEntry } from "../api/types";
 import { computeRecap, goalPercent, longWeekday, recapDue, recapRecords, recapTrend, shortMonthDay } from "./compute";
 
 setZone("Europe/Berlin");
@@ -10,7 +10,7 @@ const t = (d: number, h: number, m = 0) => new Date(2026, 4, d, h, m).toISOStrin
 const now = new Date(2026, 4, 13, 10);
 let n = 0;
 const e = (start: string, end: string | null): TimeEntry => ({
-  id: `e${++n}`, project_id: null, description: "", start, end, billable: true, tags: "",
+  id: `e${++n}`, project_id: null, description: "", start, end, billable: true, tags: "", created_at: start,
 });
 
 describe("computeRecap", () => {

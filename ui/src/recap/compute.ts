@@ -1,15 +1,7 @@
 // The recap of the last complete week (Monday to Sunday) and the records
 // it set, computed from the store's entry window.
-import {
-  localDayKey,
-  overlapSeconds,
-  splitByDay,
-  trackedSecondsBetween,
-  weekStart,
-  type AllTimeStats,
-  type TimeEntry,
-} from "../interim/format";
-import { formatDuration } from "../interim/format";
+import type { AllTimeStats, TimeEntry } from "../api/types";
+import { formatDuration, localDayKey, overlapSeconds, splitByDay, trackedSecondsBetween, weekStart } from "../format";
 
 export const DEEP_WORK_SECONDS = 3000;
 

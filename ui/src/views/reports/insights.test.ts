@@ -1,9 +1,6 @@
-import { setZone } from "../../test/setZone";
 import { describe, expect, it } from "vitest";
 import { insightLines, type Piece } from "./insights";
 import type { Report } from "./report";
-
-setZone("Europe/Berlin");
 
 const base: Report = {
   totalSeconds: 36000, totalAmount: 0, billableSeconds: 0, entryCount: 4, projectRows: [], maxProject: 0,

@@ -1,6 +1,6 @@
 import { setZone } from "../../test/setZone";
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
-import type { ActivitySegment, Project, TimeEntry } from "../../interim/format";
+import type { ActivitySegment, Project, TimeEntry } from "../../api/types";
 import { computeRange } from "./range";
 import { computeReport, goalWeekSeconds, matchesSearch, trendPercent, unbookedSeconds } from "./report";
 
@@ -10,10 +10,10 @@ const local = (d: number, h: number, m = 0) => new Date(2026, 4, d, h, m).toISOS
 
 let n = 0;
 function entry(p: Partial<TimeEntry> & { start: string }): TimeEntry {
-  return { id: `e${++n}`, project_id: null, description: "", end: null, billable: true, tags: "", ...p };
+  return { id: `e${++n}`, project_id: null, description: "", end: null, billable: true, tags: "", created_at: p.start, ...p };
 }
 function project(id: string, p: Partial<Project> = {}): Project {
-  return { id, name: id.toUpperCase(), client: null, color: `#${id}${id}${id}`.slice(0, 7), hourly_rate: null, archived: false, ...p };
+  return { id, name: id.toUpperCase(), client: null, color: `#${id}${id}${id}`.slice(0, 7), hourly_rate: null, budget_hours: null, budget_period: null, archived: false, created_at: "2026-01-01T00:00:00.000Z", ...p };
 }
 
 const projects = [
@@ -145,7 +145,7 @@ describe("trend and unbooked time", () => {
     [50, 200, -75],
   ])("trend %d vs %d", (t, p, want) => expect(trendPercent(t, p)).toBe(want));
 
-  const seg = (s: string, e: string): ActivitySegment => ({ id: "x", app: "a", start: s, end: e, created_at: s });
+  const seg = (s: string, e: string): ActivitySegment => ({ id: "x", app: "a", detail: null, start: s, end: e, created_at: s });
   it("counts whole segments and floors once", () => {
     expect(unbookedSeconds([seg("2026-05-12T10:00:00.000Z", "2026-05-12T10:00:45.900Z")])).toBe(45);
     expect(unbookedSeconds([seg("2026-05-12T10:00:00.500Z", "2026-05-12T10:00:30.000Z"), seg("2026-05-12T11:00:00.000Z", "2026-05-12T11:00:30.600Z")])).toBe(60);

@@ -1,17 +1,6 @@
 // Figures of the reports view, computed from the store's entry window.
-import {
-  bestHourWindow,
-  dayKeysBetween,
-  decimalHours,
-  hourBins,
-  overlapSeconds,
-  splitByDay,
-  trackedSecondsBetween,
-  type ActivitySegment,
-  type HourWindow,
-  type Project,
-  type TimeEntry,
-} from "../../interim/format";
+import type { ActivitySegment, Project, TimeEntry } from "../../api/types";
+import { bestHourWindow, dayKeysBetween, decimalHours, hourBins, overlapSeconds, splitByDay, trackedSecondsBetween, type HourWindow } from "../../format";
 import { previousPeriod, type Range } from "./range";
 
 export const NO_PROJECT = "__none__";
