@@ -330,9 +330,9 @@ export function ReportsView() {
 
       {report.tagRows.length > 0 && (
         <Section title="By tag" note="One entry can carry several tags, so tag totals may overlap.">
-          <div className="bar-list">
+          <div className="bar-list tag-list">
             {report.tagRows.map((row) => (
-              <div key={row.tag} className="bar-row tag-row">
+              <div key={row.tag} className="bar-row">
                 <span className="tag-chip">#{row.tag}</span>
                 <span className="bar-track">
                   <span className="bar-fill" style={{ width: `${(row.seconds / report.maxTag) * 100}%`, backgroundColor: "var(--accent-2)" }} />
