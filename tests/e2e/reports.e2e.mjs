@@ -80,6 +80,27 @@ async function setInput(app, css, value) {
   );
 }
 
+// The opener would hand the document to the desktop's browser; the page's
+// call is answered here instead and the path recorded in window.__opened.
+async function recordOpener(app) {
+  return app.session.execute(`
+    const real = window.webkit.messageHandlers.bc;
+    window.__opened = [];
+    const stand = { postMessage(m) {
+      const msg = JSON.parse(m);
+      if (msg.k === "svc" && msg.op === "opener.open_path") {
+        window.__opened.push(msg.args.path);
+        return Promise.resolve(JSON.stringify({ ok: null }));
+      }
+      return real.postMessage(m);
+    } };
+    try { Object.defineProperty(window.webkit.messageHandlers, "bc", { value: stand, configurable: true }); } catch (e) {}
+    if (window.webkit.messageHandlers.bc !== stand) {
+      try { Object.defineProperty(window, "webkit", { value: { messageHandlers: { bc: stand } }, configurable: true }); } catch (e) {}
+    }
+    return window.webkit.messageHandlers.bc === stand;`);
+}
+
 async function texts(app, css) {
   return app.session.execute(`return [...document.querySelectorAll(arguments[0])].map((e) => e.textContent)`, css);
 }
@@ -103,6 +124,8 @@ describe("reports view", { timeout: 240000 }, () => {
         const ids = projects.map((p) => p.id);
         await invoke(seedEntries(now, ids).map((args) => ({ cmd: "create_entry", args })));
       },
+      // Amounts and dates in the formats the assertions expect.
+      env: { LANG: "en_US.UTF-8", LC_ALL: "en_US.UTF-8" },
       ready: ".sidebar",
     });
     const nav = await app.session.findAll(".nav-item");
@@ -156,6 +179,15 @@ describe("reports view", { timeout: 240000 }, () => {
       assert.ok(drawn.insights >= 2);
       assert.equal(drawn.records, 5);
       await app.screenshot(`reports-${key}`);
+      if (key === "last30") {
+        // The lower sections too, scrolled into view one screen at a time.
+        for (const part of [1, 2]) {
+          await app.session.execute("const m = document.querySelector('.main'); m.scrollTop = m.clientHeight * arguments[0];", part);
+          await new Promise((r) => setTimeout(r, 300));
+          await app.screenshot(`reports-${key}-${part}`);
+        }
+        await app.session.execute("document.querySelector('.main').scrollTop = 0;");
+      }
     });
   }
 
@@ -205,13 +237,18 @@ describe("reports view", { timeout: 240000 }, () => {
 
   test("the printable report is written and opened", async () => {
     const report = path.join(app.cacheHome, "com.brindlecove.app", "brindlecove-report.html");
+    assert.equal(await recordOpener(app), true, "the opener call can be answered by the test");
     const buttons = await app.session.findAll(".head-tools .btn");
     await buttons[1].click();
     await waitUntil(() => fs.existsSync(report), { message: "the report document" });
     const html = fs.readFileSync(report, "utf8");
     assert.match(html, /Brindlecove — Time Report/);
     assert.match(html, /Vantrell redesign/);
-    await waitUntil(() => app.openedPaths().includes(report), { message: "the opener to get the report" });
+    const opened = await waitUntil(async () => {
+      const list = await app.session.execute("return window.__opened");
+      return list.length ? list : null;
+    }, { message: "the opener to get the report" });
+    assert.deepEqual(opened, [report]);
     assert.equal(await app.session.execute("return document.querySelectorAll('.toast.error').length"), 0);
   });
 });

@@ -12,7 +12,7 @@ export interface DaySegment {
 export function DaysChart({ days, perDay, maxDay }: { days: string[]; perDay: Record<string, DaySegment[]>; maxDay: number }) {
   const today = dateKeyOf(new Date().toISOString());
   return (
-    <div className="stack-chart" role="img" aria-label="Tracked time per day">
+    <div className={days.length > 14 ? "stack-chart dense" : "stack-chart"} role="img" aria-label="Tracked time per day">
       {days.map((day, i) => {
         const segs = perDay[day] ?? [];
         const sum = segs.reduce((s, g) => s + g.seconds, 0);
