@@ -1,10 +1,401 @@
-// Placeholder until the view is built: its head with the title.
-export function ReportsView() {
+// Where the time went over a chosen range: totals, charts, records and
+// insights, and the two exports of the range.
+import { useEffect, useMemo, useState, type ReactNode } from "react";
+import * as commands from "../../api/commands";
+import { openPath, saveDialog } from "../../api/shell";
+import type { AllTimeStats, DayTotal } from "../../api/types";
+import { errorText } from "../../bridge";
+import { DaysChart } from "../../charts/DaysChart";
+import { GoalRing } from "../../charts/GoalRing";
+import { ProjectDonut } from "../../charts/ProjectDonut";
+import { RhythmDial } from "../../charts/RhythmDial";
+import { YearHeatmap } from "../../charts/YearHeatmap";
+import { Icon, type IconName } from "../../design/Icon";
+import { currentStreak, dayLabel, formatAmount, formatDuration, localDayKey, weekStart } from "../../format";
+import { useStore } from "../../store/store";
+import { insightLines, type Piece } from "./insights";
+import { RANGES, computeRange, rangeLabel, type RangeKey } from "./range";
+import { UNBOOKED_HINT_SECONDS, billablePercent, computeReport, goalWeekSeconds, trendPercent, unbookedSeconds } from "./report";
+import "../../charts/trend.css";
+import "./reports.css";
+
+const NBSP = "\u00a0";
+
+function shiftDays(d: Date, days: number): Date {
+  return new Date(d.getFullYear(), d.getMonth(), d.getDate() + days, d.getHours(), d.getMinutes(), d.getSeconds(), d.getMilliseconds());
+}
+
+function plural(n: number, one: string, many: string): string {
+  return n === 1 ? one : many;
+}
+
+function mondayAtNoon(key: string): Date {
+  const [y, m, d] = key.split("-").map(Number);
+  return new Date(y, m - 1, d, 12);
+}
+
+function Pieces({ pieces }: { pieces: Piece[] }) {
   return (
-    <section className="view">
+    <>
+      {pieces.map((p, i) => (typeof p === "string" ? <span key={i}>{p}</span> : <strong key={i}>{p.bold}</strong>))}
+    </>
+  );
+}
+
+function Section({ title, note, children }: { title: string; note?: string; children: ReactNode }) {
+  return (
+    <section className="report-block">
+      <h2 className="report-title">{title}</h2>
+      {note && <p className="report-note muted">{note}</p>}
+      {children}
+    </section>
+  );
+}
+
+function Tile({ value, label, sub }: { value: string; label: string; sub: string }) {
+  return (
+    <div className="focus-tile">
+      <div className="focus-tile-value">{value}</div>
+      <div className="focus-tile-label">{label}</div>
+      <div className="focus-tile-sub muted">{sub}</div>
+    </div>
+  );
+}
+
+function RecordTile({ icon, value, label }: { icon: IconName; value: string; label: string }) {
+  return (
+    <div className="record-tile">
+      <span className="record-ico">
+        <Icon name={icon} size={16} />
+      </span>
+      <div>
+        <div className="record-value">{value}</div>
+        <div className="record-label muted">{label}</div>
+      </div>
+    </div>
+  );
+}
+
+export function ReportsView() {
+  const entries = useStore((s) => s.entries);
+  const projects = useStore((s) => s.projects);
+  const rules = useStore((s) => s.rules);
+  const goalHours = useStore((s) => s.settings.weeklyGoalHours);
+  const currency = useStore((s) => s.settings.currency);
+  const setView = useStore((s) => s.setView);
+  const showToast = useStore((s) => s.showToast);
+
+  const [rangeKey, setRangeKey] = useState<RangeKey>("week");
+  const [search, setSearch] = useState("");
+  const [customFrom, setCustomFrom] = useState(() => localDayKey(shiftDays(new Date(), -6)));
+  const [customTo, setCustomTo] = useState(() => localDayKey(new Date()));
+  const [busy, setBusy] = useState(false);
+  const [totals, setTotals] = useState<DayTotal[]>([]);
+  const [stats, setStats] = useState<AllTimeStats | null>(null);
+  const [unbooked, setUnbooked] = useState(0);
+
+  const report = useMemo(
+    () => computeReport(entries, projects, computeRange(rangeKey, customFrom, customTo), search),
+    [entries, projects, rangeKey, customFrom, customTo, search],
+  );
+  const weekSeconds = useMemo(() => goalWeekSeconds(entries, weekStart(new Date())), [entries]);
+  const streak = currentStreak(totals);
+
+  // Day totals and records follow every change of the entry window; an
+  // answer that comes after the next request (or after the view closed) is dropped.
+  useEffect(() => {
+    let live = true;
+    const now = new Date();
+    commands
+      .dailyTotals(shiftDays(now, -371).toISOString(), shiftDays(now, 1).toISOString())
+      .then((t) => live && setTotals(t))
+      .catch(() => live && setTotals([]));
+    commands
+      .allTimeStats()
+      .then((s) => live && setStats(s))
+      .catch((e: unknown) => {
+        console.error("all_time_stats failed:", e);
+        if (live) setStats(null);
+      });
+    return () => {
+      live = false;
+    };
+  }, [entries]);
+
+  const empty = report.totalSeconds === 0;
+  useEffect(() => {
+    setUnbooked(0);
+    if (!empty) return;
+    let live = true;
+    const r = computeRange(rangeKey, customFrom, customTo);
+    commands
+      .listActivity(r.from.toISOString(), r.to.toISOString())
+      .then((segs) => live && setUnbooked(unbookedSeconds(segs)))
+      .catch(() => undefined);
+    return () => {
+      live = false;
+    };
+  }, [rangeKey, customFrom, customTo, empty, entries]);
+
+  const exportCsv = async () => {
+    const r = computeRange(rangeKey, customFrom, customTo);
+    try {
+      const path = await saveDialog({
+        defaultPath: `brindlecove-${rangeKey}.csv`,
+        filters: [{ name: "CSV", extensions: ["csv"] }],
+      });
+      if (!path) return;
+      setBusy(true);
+      await commands.exportCsv(path, r.from.toISOString(), r.to.toISOString());
+    } catch (e) {
+      showToast("error", "Export failed: " + errorText(e));
+    } finally {
+      setBusy(false);
+    }
+  };
+
+  const exportReport = async () => {
+    const r = computeRange(rangeKey, customFrom, customTo);
+    setBusy(true);
+    try {
+      const path = await commands.exportPdfReport(r.from.toISOString(), r.to.toISOString());
+      await openPath(path);
+    } catch (e) {
+      showToast("error", "Export failed: " + errorText(e));
+    } finally {
+      setBusy(false);
+    }
+  };
+
+  const trend = trendPercent(report.totalSeconds, report.prevSeconds);
+  const insights = empty ? [] : insightLines(report, streak, currency);
+
+  return (
+    <section className="view reports-view">
       <div className="view-head" data-drag-region>
         <h1>Reports</h1>
+        <div className="head-tools">
+          <div className="range-tabs" role="tablist">
+            {RANGES.map((r) => (
+              <button
+                key={r.key}
+                type="button"
+                role="tab"
+                aria-selected={r.key === rangeKey}
+                className={r.key === rangeKey ? "range-tab active" : "range-tab"}
+                onClick={() => setRangeKey(r.key)}
+              >
+                {r.label}
+              </button>
+            ))}
+          </div>
+          <button type="button" className="btn ghost" disabled={busy} onClick={exportCsv}>
+            <Icon name="download" size={15} /> CSV
+          </button>
+          <button type="button" className="btn ghost" disabled={busy} onClick={exportReport}>
+            <Icon name="download" size={15} /> PDF
+          </button>
+        </div>
       </div>
+
+      <div className="report-filters">
+        <input
+          type="search"
+          className="input report-search"
+          placeholder="Search descriptions, #tags, projects, clients…"
+          value={search}
+          onChange={(e) => setSearch(e.target.value)}
+        />
+        {rangeKey === "custom" && (
+          <span className="custom-range">
+            <input type="date" className="input" aria-label="From" value={customFrom} max={customTo} onChange={(e) => setCustomFrom(e.target.value)} />
+            <span className="muted">to</span>
+            <input type="date" className="input" aria-label="To" value={customTo} min={customFrom} onChange={(e) => setCustomTo(e.target.value)} />
+          </span>
+        )}
+        {search !== "" && (
+          <span className="filter-note muted">
+            filtering everything below · {report.entryCount} {plural(report.entryCount, "entry", "entries")} match
+          </span>
+        )}
+      </div>
+
+      <div className="report-hero">
+        <GoalRing seconds={weekSeconds} goalHours={goalHours} />
+        <div className="hero-stat">
+          <div className="hero-label">Tracked · {rangeLabel(rangeKey).toLowerCase()}</div>
+          <div className="hero-value">{formatDuration(report.totalSeconds)}</div>
+          <div className="hero-sub">
+            {trend === null ? (
+              <span className="muted">no prior period to compare</span>
+            ) : (
+              <span className={trend >= 0 ? "trend-chip up" : "trend-chip"}>
+                {(trend >= 0 ? "▲" : "▼") + " " + Math.abs(trend) + "% vs previous"}
+              </span>
+            )}
+          </div>
+        </div>
+        <div className="hero-stat">
+          <div className="hero-label">Billable</div>
+          <div className="hero-value">{currency + formatAmount(report.totalAmount)}</div>
+          <div className="hero-sub muted">{billablePercent(report)}% of tracked time is billable</div>
+        </div>
+        <div className="hero-stat">
+          <div className="hero-label">Streak</div>
+          <div className="hero-value">
+            <Icon name="flame" size={20} className="flame" /> {streak}
+            {plural(streak, " day", " days")}
+          </div>
+          <div className="hero-sub muted">
+            {report.busiest
+              ? `best day: ${dayLabel(report.busiest.key)} (${formatDuration(report.busiest.seconds)})`
+              : "days in a row with tracked time"}
+          </div>
+        </div>
+      </div>
+
+      <Section title="Your days">
+        {!empty ? (
+          <DaysChart days={report.days} perDay={report.perDay} maxDay={report.maxDay} />
+        ) : unbooked >= UNBOOKED_HINT_SECONDS ? (
+          <div className="activity-hint">
+            <span className="activity-hint-ico">
+              <Icon name="activity" size={18} />
+            </span>
+            <div className="activity-hint-main">
+              <div className="activity-hint-title">
+                {formatDuration(unbooked)} of app activity was recorded in this range — it just isn't booked yet.
+              </div>
+              <p className="muted">
+                {"Reports count entries you've confirmed. " +
+                  (rules.length === 0
+                    ? "Assign an app or site to a project (folder icon on any Activity block) and Brindlecove will draft your day for you."
+                    : "Use Draft timesheet in the Activity tab to turn it into entries.")}
+              </p>
+            </div>
+            <button type="button" className="btn primary" onClick={() => setView("activity")}>
+              Open Activity
+            </button>
+          </div>
+        ) : (
+          <p className="muted report-empty">Nothing tracked in this range yet.</p>
+        )}
+      </Section>
+
+      <div className="report-pair">
+        <Section title="Your rhythm" note="When your work actually happens.">
+          <RhythmDial bins={report.bins} />
+        </Section>
+        <Section title="Focus" note="Deep work = sessions of 50 minutes or more.">
+          <div className="focus-tiles">
+            <Tile value={String(report.deepCount)} label="deep-work sessions" sub={formatDuration(report.deepSeconds) + " total"} />
+            <Tile value={formatDuration(report.longest)} label="longest session" sub={NBSP} />
+            <Tile value={Math.round(report.focusShare * 100) + "%"} label="time in deep work" sub={NBSP} />
+            <Tile
+              value={report.sessionsPerDay === 0 ? "0" : report.sessionsPerDay.toFixed(1)}
+              label="sessions per active day"
+              sub={report.activeDays + " active " + plural(report.activeDays, "day", "days")}
+            />
+          </div>
+        </Section>
+      </div>
+
+      <Section title="By project">
+        {report.projectRows.length === 0 ? (
+          <p className="muted report-empty">No time tracked in this range.</p>
+        ) : (
+          <div className="by-project">
+            <div className="bar-list">
+              {report.projectRows.map((row) => (
+                <div key={row.id} className="bar-row">
+                  <span className="bar-dot" style={{ backgroundColor: row.color }} />
+                  <span className="bar-label">{row.client ? `${row.client} · ${row.name}` : row.name}</span>
+                  <span className="bar-track">
+                    <span
+                      className="bar-fill"
+                      style={{ width: `${(row.seconds / report.maxProject) * 100}%`, backgroundColor: row.color }}
+                    />
+                  </span>
+                  <span className="bar-value">
+                    {formatDuration(row.seconds)}
+                    {row.amount !== null && <span className="muted">{" · " + currency + formatAmount(row.amount)}</span>}
+                  </span>
+                </div>
+              ))}
+            </div>
+            <ProjectDonut rows={report.projectRows} totalSeconds={report.totalSeconds} />
+          </div>
+        )}
+      </Section>
+
+      {report.tagRows.length > 0 && (
+        <Section title="By tag" note="One entry can carry several tags, so tag totals may overlap.">
+          <div className="bar-list tag-list">
+            {report.tagRows.map((row) => (
+              <div key={row.tag} className="bar-row">
+                <span className="tag-chip">#{row.tag}</span>
+                <span className="bar-track">
+                  <span className="bar-fill" style={{ width: `${(row.seconds / report.maxTag) * 100}%`, backgroundColor: "var(--accent-2)" }} />
+                </span>
+                <span className="bar-value">{formatDuration(row.seconds)}</span>
+              </div>
+            ))}
+          </div>
+        </Section>
+      )}
+
+      {stats && stats.total_seconds > 0 && (
+        <Section title="Personal records">
+          <div className="record-tiles">
+            {stats.best_day && (
+              <RecordTile icon="trophy" value={formatDuration(stats.best_day.seconds)} label={"best day · " + dayLabel(stats.best_day.day)} />
+            )}
+            {stats.best_week && (
+              <RecordTile
+                icon="reports"
+                value={formatDuration(stats.best_week.seconds)}
+                label={"best week · " + mondayAtNoon(stats.best_week.day).toLocaleDateString(undefined, { month: "short", day: "numeric" })}
+              />
+            )}
+            {stats.longest_session_seconds > 0 && (
+              <RecordTile icon="target" value={formatDuration(stats.longest_session_seconds)} label="longest session" />
+            )}
+            {stats.longest_streak_days > 0 && (
+              <RecordTile
+                icon="flame"
+                value={stats.longest_streak_days + plural(stats.longest_streak_days, " day", " days")}
+                label="longest streak"
+              />
+            )}
+            <RecordTile
+              icon="timer"
+              value={Math.round(stats.total_seconds / 3600).toLocaleString() + "h"}
+              label={"all-time · " + stats.active_days.toLocaleString() + " active days"}
+            />
+          </div>
+        </Section>
+      )}
+
+      <Section title="Your year" note="Every day of tracked time, on your machine and nowhere else.">
+        <YearHeatmap totals={totals} />
+      </Section>
+
+      {!empty && insights.length > 0 && (
+        <Section title="Insights">
+          <ul className="insights">
+            {insights.map((line) => (
+              <li key={line.icon} className="insight">
+                <span className={line.gold ? "insight-ico gold" : "insight-ico"}>
+                  <Icon name={line.icon} size={16} />
+                </span>
+                <span className="insight-text">
+                  <Pieces pieces={line.pieces} />
+                </span>
+              </li>
+            ))}
+          </ul>
+        </Section>
+      )}
     </section>
   );
 }

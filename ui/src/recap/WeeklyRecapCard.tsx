@@ -1,0 +1,73 @@
+// Sums up the last complete week on the timer view, from Monday on, until
+// the user dismisses it for the rest of the week.
+import { useEffect, useState } from "react";
+import { allTimeStats } from "../api/commands";
+import type { AllTimeStats } from "../api/types";
+import { Icon } from "../design/Icon";
+import { formatDuration } from "../format";
+import { useStore } from "../store/store";
+import { computeRecap, goalPercent, longWeekday, recapDue, recapRecords, recapTrend, shortMonthDay } from "./compute";
+import { readDismissedWeek, writeDismissedWeek } from "./storage";
+import "../charts/trend.css";
+import "./recap.css";
+
+export function WeeklyRecapCard() {
+  const entries = useStore((s) => s.entries);
+  const goalHours = useStore((s) => s.settings.weeklyGoalHours);
+  const [dismissed, setDismissed] = useState(readDismissedWeek);
+  const [stats, setStats] = useState<AllTimeStats | null>(null);
+
+  const recap = computeRecap(entries, new Date());
+  const due = recapDue(recap, dismissed);
+
+  // Records are asked for while the card shows and after every change of the
+  // entry window; an answer that arrives after the card went away is dropped.
+  useEffect(() => {
+    if (!due) return;
+    let live = true;
+    allTimeStats()
+      .then((s) => live && setStats(s))
+      .catch(() => live && setStats(null));
+    return () => {
+      live = false;
+    };
+  }, [due, entries]);
+
+  if (!due) return null;
+  const goal = goalPercent(recap.total, goalHours);
+  const trend = recapTrend(recap);
+  const records = recapRecords(recap, stats);
+  const dismiss = () => {
+    writeDismissedWeek(recap.thisWeekKey);
+    setDismissed(recap.thisWeekKey);
+  };
+
+  return (
+    <div className="recap-card">
+      <div className="recap-ico">
+        <Icon name="trophy" size={18} />
+      </div>
+      <div className="recap-main">
+        <div className="recap-title">
+          {"Your week of " + shortMonthDay(recap.lastMonday) + ": "}
+          <strong>{formatDuration(recap.total)}</strong>
+          {goal !== null && ` · ${goal}% of goal`}
+          {trend !== null && (
+            <>
+              {" "}
+              <span className={trend >= 0 ? "trend-chip up" : "trend-chip"}>{(trend >= 0 ? "▲" : "▼") + " " + Math.abs(trend) + "%"}</span>
+            </>
+          )}
+        </div>
+        <div className="recap-sub">
+          {recap.bestDay && `Best day ${longWeekday(recap.bestDay.key)} (${formatDuration(recap.bestDay.seconds)}) · `}
+          {Math.round(recap.deepShare * 100)}% deep work
+          {records.length > 0 && <span className="recap-records">{" · New record: " + records.join(", ")}</span>}
+        </div>
+      </div>
+      <button type="button" className="icon-btn review-close" title="Dismiss" aria-label="Dismiss" onClick={dismiss}>
+        <Icon name="close" size={15} />
+      </button>
+    </div>
+  );
+}

@@ -1,0 +1,99 @@
+// The recap of the last complete week (Monday to Sunday) and the records
+// it set, computed from the store's entry window.
+import type { AllTimeStats, TimeEntry } from "../api/types";
+import { formatDuration, localDayKey, overlapSeconds, splitByDay, trackedSecondsBetween, weekStart } from "../format";
+
+export const DEEP_WORK_SECONDS = 3000;
+
+export interface Recap {
+  lastMonday: Date;
+  total: number;
+  prevTotal: number;
+  bestDay: { key: string; seconds: number } | null;
+  deepShare: number;
+  lastWeekKey: string;
+  thisWeekKey: string;
+}
+
+export function computeRecap(entries: TimeEntry[], now: Date): Recap | null {
+  const thisMonday = weekStart(now);
+  const lastMonday = new Date(thisMonday.getFullYear(), thisMonday.getMonth(), thisMonday.getDate() - 7);
+  const prevMonday = new Date(thisMonday.getFullYear(), thisMonday.getMonth(), thisMonday.getDate() - 14);
+  const total = trackedSecondsBetween(entries, lastMonday, thisMonday);
+  if (total <= 0) return null;
+  const prevTotal = trackedSecondsBetween(entries, prevMonday, lastMonday);
+
+  const lo = lastMonday.getTime();
+  const hi = thisMonday.getTime();
+  // Newest start first; ties between days go to the day reached first.
+  const walk = [...entries].sort((a, b) => Date.parse(b.start) - Date.parse(a.start));
+  const days = new Map<string, number>();
+  let deep = 0;
+  for (const e of walk) {
+    if (!e.end) continue;
+    const start = Date.parse(e.start);
+    const end = Date.parse(e.end);
+    const s = overlapSeconds(start, end, lo, hi);
+    if (s <= 0) continue;
+    if (s >= DEEP_WORK_SECONDS) deep += s;
+    for (const slice of splitByDay(Math.max(start, lo), Math.min(end, hi))) {
+      days.set(slice.day, (days.get(slice.day) ?? 0) + slice.seconds);
+    }
+  }
+  let bestDay: Recap["bestDay"] = null;
+  for (const [key, seconds] of days) {
+    if (!bestDay || seconds > bestDay.seconds) bestDay = { key, seconds };
+  }
+  return {
+    lastMonday,
+    total,
+    prevTotal,
+    bestDay,
+    deepShare: deep / total,
+    lastWeekKey: localDayKey(lastMonday),
+    thisWeekKey: localDayKey(thisMonday),
+  };
+}
+
+export function goalPercent(total: number, goalHours: number): number | null {
+  return goalHours > 0 ? Math.round((total / (goalHours * 3600)) * 100) : null;
+}
+
+export function recapTrend(r: Recap): number | null {
+  return r.prevTotal > 0 ? Math.round(((r.total - r.prevTotal) / r.prevTotal) * 100) : null;
+}
+
+export function recapRecords(r: Recap, stats: AllTimeStats | null): string[] {
+  if (!stats) return [];
+  const inLastWeek = (key: string | null | undefined) => !!key && key >= r.lastWeekKey && key < r.thisWeekKey;
+  const out: string[] = [];
+  if (stats.best_day && inLastWeek(stats.best_day.day)) {
+    out.push(`best day ever (${formatDuration(stats.best_day.seconds)})`);
+  }
+  if (stats.best_week && stats.best_week.day === r.lastWeekKey) {
+    out.push(`best week ever (${formatDuration(stats.best_week.seconds)})`);
+  }
+  if (inLastWeek(stats.longest_session_day)) {
+    out.push(`longest session ever (${formatDuration(stats.longest_session_seconds)})`);
+  }
+  return out;
+}
+
+// A day key read at local noon, so the weekday never slips across a midnight.
+export function keyAtNoon(key: string): Date {
+  const [y, m, d] = key.split("-").map(Number);
+  return new Date(y, m - 1, d, 12);
+}
+
+export function longWeekday(key: string): string {
+  return keyAtNoon(key).toLocaleDateString(undefined, { weekday: "long" });
+}
+
+export function shortMonthDay(d: Date): string {
+  return d.toLocaleDateString(undefined, { month: "short", day: "numeric" });
+}
+
+// A dismissal lasts for the week it was made in.
+export function recapDue(r: Recap | null, dismissedWeek: string | null): r is Recap {
+  return r !== null && dismissedWeek !== r.thisWeekKey;
+}

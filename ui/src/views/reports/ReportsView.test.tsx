@@ -1,0 +1,182 @@
+import { act, cleanup, fireEvent, render, screen, waitFor } from "@testing-library/react";
+import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
+import type { AllTimeStats, Project, TimeEntry } from "../../api/types";
+import { useStore } from "../../store/store";
+import { deferred, installFakeBridge, type FakeBridge } from "../../test/fakeBridge";
+import { ReportsView } from "./ReportsView";
+
+// "Now" is Wednesday 13 May 2026, 15:00 local.
+const NOW = new Date(2026, 4, 13, 15);
+const t = (d: number, h: number, m = 0) => new Date(2026, 4, d, h, m).toISOString();
+let n = 0;
+const entry = (p: Partial<TimeEntry>): TimeEntry => ({
+  id: `e${++n}`, project_id: null, description: "", start: t(13, 9), end: t(13, 10),
+  billable: true, tags: "", created_at: t(13, 9), ...p,
+});
+const project = (p: Partial<Project>): Project => ({
+  id: "p1", name: "P", client: null, color: "#6366f1", hourly_rate: null, budget_hours: null,
+  budget_period: null, archived: false, created_at: t(1, 1), ...p,
+});
+const stats: AllTimeStats = {
+  total_seconds: 36000, active_days: 3, first_day: "2026-05-01", best_day: { day: "2026-05-12", seconds: 7200 },
+  best_week: { day: "2026-05-04", seconds: 20000 }, longest_session_seconds: 5400, longest_session_day: "2026-05-12",
+  longest_streak_days: 2,
+};
+
+let fake: FakeBridge;
+let toasts: Array<[string, string]>;
+beforeEach(() => {
+  vi.useFakeTimers({ now: NOW, shouldAdvanceTime: true });
+  toasts = [];
+  fake = installFakeBridge({
+    daily_totals: () => [],
+    all_time_stats: () => stats,
+    list_activity: () => [],
+  });
+  useStore.setState({
+    entries: [],
+    projects: [],
+    rules: [],
+    settings: { ...useStore.getState().settings, currency: "$", weeklyGoalHours: 30 },
+    showToast: (kind, text) => toasts.push([kind, text]),
+  });
+});
+afterEach(() => {
+  cleanup();
+  vi.useRealTimers();
+});
+
+const text = (sel: string) => document.querySelector(sel)?.textContent ?? null;
+
+describe("ReportsView", () => {
+  it("draws user text as text, bold insight parts as <strong>", async () => {
+    useStore.setState({
+      projects: [project({ name: "<img src=x onerror=alert(1)>", client: "<b>Acme</b>", hourly_rate: 100 })],
+      entries: [entry({ project_id: "p1", start: t(12, 9), end: t(12, 11) })],
+      settings: { ...useStore.getState().settings, currency: "<i>€</i>" },
+    });
+    render(<ReportsView />);
+    expect(document.querySelector(".bar-list img, .bar-list b, .insights i")).toBeNull();
+    expect(text(".bar-label")).toBe("<b>Acme</b> · <img src=x onerror=alert(1)>");
+    const strongs = [...document.querySelectorAll(".insights strong")].map((s) => s.textContent);
+    expect(strongs).toContain("<i>€</i>200.00");
+    expect(strongs).toContain("8 AM and 11 AM"); // the earliest of two equal windows
+    await screen.findByText("best week · May 4");
+  });
+
+  it.each([
+    [45, false],
+    [60, true],
+  ])("with %d s of unbooked activity shows the hint: %s", async (secs, hint) => {
+    fake.handlers.list_activity = () => [
+      { id: "a", app: "x", detail: null, start: "2026-05-12T08:00:00.000Z", end: new Date(Date.parse("2026-05-12T08:00:00.000Z") + secs * 1000).toISOString(), created_at: "" },
+    ];
+    render(<ReportsView />);
+    await waitFor(() => expect(fake.names()).toContain("list_activity"));
+    await act(async () => {});
+    expect(screen.queryByText("Nothing tracked in this range yet.") === null).toBe(hint);
+    expect(screen.queryByRole("button", { name: "Open Activity" }) !== null).toBe(hint);
+  });
+
+  it("asks for no activity while the range has tracked time", async () => {
+    useStore.setState({ entries: [entry({})] });
+    render(<ReportsView />);
+    await act(async () => {});
+    expect(fake.names()).not.toContain("list_activity");
+  });
+
+  it("drops a day-totals answer that arrives after a newer request", async () => {
+    const first = deferred<unknown>();
+    const answers = [first.promise, Promise.resolve([{ day: "2026-05-13", seconds: 60 }, { day: "2026-05-12", seconds: 60 }])];
+    fake.handlers.daily_totals = () => answers.shift();
+    render(<ReportsView />);
+    act(() => useStore.setState({ entries: [entry({})] }));
+    await waitFor(() => expect(text(".hero-stat:last-child .hero-value")).toBe(" 2 days"));
+    await act(async () => first.resolve([]));
+    expect(text(".hero-stat:last-child .hero-value")).toBe(" 2 days");
+  });
+
+  it("compares with the previous period", async () => {
+    // Week on Wednesday: Monday 00:00 to now; the previous period is Friday to Monday.
+    useStore.setState({ entries: [entry({ start: t(12, 9), end: t(12, 10) }), entry({ start: t(9, 9), end: t(9, 10) })] });
+    render(<ReportsView />);
+    expect(text(".trend-chip")).toBe("▲ 0% vs previous");
+    expect(document.querySelector(".trend-chip")!.className).toBe("trend-chip up");
+    act(() => useStore.setState({ entries: [entry({ start: t(12, 9), end: t(12, 10) })] }));
+    expect(screen.getByText("no prior period to compare")).toBeTruthy();
+  });
+
+  it("searching shows the match count and filters the figures", () => {
+    useStore.setState({ entries: [entry({ description: "Design review" }), entry({ description: "Email" })] });
+    render(<ReportsView />);
+    fireEvent.change(screen.getByPlaceholderText("Search descriptions, #tags, projects, clients…"), { target: { value: "design" } });
+    expect(text(".filter-note")).toBe("filtering everything below · 1 entry match");
+    expect(text(".hero-value")).toBe("1h 0m");
+    fireEvent.change(screen.getByPlaceholderText("Search descriptions, #tags, projects, clients…"), { target: { value: "zzz" } });
+    expect(text(".filter-note")).toBe("filtering everything below · 0 entries match");
+    expect(screen.getByText("No time tracked in this range.")).toBeTruthy();
+  });
+
+  it("exports CSV to the chosen path for the range", async () => {
+    fake.services["dialog.save"] = () => "/tmp/out.csv";
+    fake.handlers.export_csv = () => null;
+    render(<ReportsView />);
+    fireEvent.click(screen.getByRole("tab", { name: "Last 7 days" }));
+    fireEvent.click(screen.getByRole("button", { name: "CSV" }));
+    await waitFor(() => expect(fake.names()).toContain("export_csv"));
+    const save = fake.calls.find((c) => c[0] === "dialog.save")![1];
+    expect(save).toEqual({ defaultPath: "brindlecove-last7.csv", filters: [{ name: "CSV", extensions: ["csv"] }] });
+    const args = fake.calls.find((c) => c[0] === "export_csv")![1];
+    expect(args).toEqual({ path: "/tmp/out.csv", from: new Date(2026, 4, 7).toISOString(), to: new Date(2026, 4, 13, 23, 59, 59, 999).toISOString() });
+    expect(toasts).toEqual([]);
+  });
+
+  it("does nothing when the save dialog is cancelled, and reports a failed export", async () => {
+    fake.services["dialog.save"] = () => null;
+    fake.handlers.export_csv = () => {
+      throw "No such file or directory";
+    };
+    render(<ReportsView />);
+    const csv = screen.getByRole("button", { name: "CSV" });
+    fireEvent.click(csv);
+    await act(async () => {});
+    expect(fake.names()).not.toContain("export_csv");
+    fake.services["dialog.save"] = () => "/nope/out.csv";
+    fireEvent.click(csv);
+    await waitFor(() => expect(toasts).toEqual([["error", "Export failed: No such file or directory"]]));
+    expect((csv as HTMLButtonElement).disabled).toBe(false);
+  });
+
+  it("writes the printable report and opens it, busy meanwhile", async () => {
+    const written = deferred<unknown>();
+    fake.handlers.export_pdf_report = () => written.promise;
+    fake.services["opener.open_path"] = () => null;
+    render(<ReportsView />);
+    fireEvent.click(screen.getByRole("button", { name: "PDF" }));
+    await waitFor(() => expect((screen.getByRole("button", { name: "CSV" }) as HTMLButtonElement).disabled).toBe(true));
+    await act(async () => written.resolve("/cache/brindlecove-report.html"));
+    await waitFor(() => expect(fake.calls[fake.calls.length - 1]).toEqual(["opener.open_path", { path: "/cache/brindlecove-report.html" }]));
+    expect((screen.getByRole("button", { name: "PDF" }) as HTMLButtonElement).disabled).toBe(false);
+  });
+
+  it("a custom range from after to shows the days in order", () => {
+    useStore.setState({ entries: [entry({ start: t(10, 9), end: t(10, 10) })] });
+    render(<ReportsView />);
+    fireEvent.click(screen.getByRole("tab", { name: "Custom" }));
+    fireEvent.change(screen.getByLabelText("From"), { target: { value: "2026-05-11" } });
+    fireEvent.change(screen.getByLabelText("To"), { target: { value: "2026-05-09" } });
+    expect([...document.querySelectorAll(".stack-col")].map((c) => c.querySelector(".stack-col-label")!.textContent)).toEqual(["5/9", "5/10", "5/11"]);
+    expect(text(".hero-label")).toBe("Tracked · custom");
+  });
+
+  it("hides the records when the stats fail, and logs it", async () => {
+    const log = vi.spyOn(console, "error").mockImplementation(() => undefined);
+    fake.handlers.all_time_stats = () => {
+      throw "database is locked";
+    };
+    render(<ReportsView />);
+    await waitFor(() => expect(log).toHaveBeenCalledWith("all_time_stats failed:", "database is locked"));
+    expect(screen.queryByText("Personal records")).toBeNull();
+    log.mockRestore();
+  });
+});
