@@ -5,6 +5,7 @@ import type { TimeEntry } from "../../api/types";
 import { Icon } from "../../design/Icon";
 import { EntryEditor } from "../../entry-editor/EntryEditor";
 import { dayLabel, formatDuration } from "../../format";
+import { WeeklyRecapCard } from "../../recap/WeeklyRecapCard";
 import { useStore } from "../../store/store";
 import { EntryRow } from "./EntryRow";
 import { dayGroups } from "./timerMath";
@@ -38,6 +39,7 @@ export function TimerView() {
           </button>
         </div>
       </div>
+      <WeeklyRecapCard />
       <TodayStrip />
       <TimerBar />
       {entries.length === 0 && <Welcome />}
