@@ -1,0 +1,237 @@
+// Start-up and memory of the whole application, side by side with a bare
+// WebKitGTK program of two related views showing the same built page:
+//   - start-up: launch to the timer view drawn (sidebar, no "Loading…") on a
+//     200,000-entry database, against launch to the bare page drawn;
+//   - memory: total PSS of each program and all its processes once settled;
+//   - a soak with a running timer: PSS growth and CPU use while it ticks.
+// Needs an X display (scripts/bench.sh runs it inside scripts/with-session.sh).
+//   app_bench [soak seconds, default 600]
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "app/ids.h"
+#include "db/schema.h"
+#include "db/sqlite.h"
+#include "time/timestamp.h"
+
+extern char** environ;
+
+namespace {
+
+namespace fs = std::filesystem;
+using Clock = std::chrono::steady_clock;
+constexpr int kEntries = 200'000;
+constexpr int kRounds = 3;
+
+fs::path temp_dir() {
+  std::string t = (fs::temp_directory_path() / "bc-app-bench-XXXXXX").string();
+  if (!mkdtemp(t.data())) std::abort();
+  return t;
+}
+
+void seed(const fs::path& db_path) {
+  fs::create_directories(db_path.parent_path());
+  bc::sqlite::Conn c = bc::sqlite::Conn::open(db_path.string());
+  bc::db::init(c);
+  bc::sqlite::Tx tx(c);
+  for (int p = 0; p < 5; ++p)
+    bc::sqlite::Stmt(c, "INSERT INTO projects (id, name, color, archived, created_at) VALUES "
+                        "(?1, ?2, '#6366f1', 0, '2016-01-01T00:00:00.000Z')")
+        .bind(1, "project-" + std::to_string(p))
+        .bind(2, "Project " + std::to_string(p))
+        .run();
+  bc::sqlite::Stmt ins(c,
+                       "INSERT INTO time_entries (id, project_id, description, start, end, "
+                       "billable, tags, created_at) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8)");
+  // Ten years up to now, one entry every 26 minutes; the newest still runs.
+  auto now = std::chrono::system_clock::now();
+  for (int i = 0; i < kEntries; ++i) {
+    auto s = now - std::chrono::minutes(26) * (kEntries - i);
+    bool running = i == kEntries - 1;
+    ins.reset();
+    ins.bind(1, bc::new_uuid_v4())
+        .bind(2, "project-" + std::to_string(i % 5))
+        .bind(3, "Entry " + std::to_string(i))
+        .bind(4, bc::format_ts(s))
+        .bind(5, running ? std::optional<std::string>() : bc::format_ts(s + std::chrono::minutes(20)))
+        .bind(6, i % 4 != 0)
+        .bind(7, "")
+        .bind(8, bc::format_ts(s))
+        .run();
+  }
+  tx.commit();
+}
+
+struct Proc {
+  pid_t pid = -1;
+  FILE* out = nullptr;
+};
+
+Proc launch(const std::vector<std::string>& argv, const fs::path& home) {
+  int pipefd[2];
+  if (pipe(pipefd) != 0) std::abort();
+  posix_spawn_file_actions_t fa;
+  posix_spawn_file_actions_init(&fa);
+  posix_spawn_file_actions_adddup2(&fa, pipefd[1], 1);
+  posix_spawn_file_actions_addclose(&fa, pipefd[0]);
+  std::vector<std::string> env_s;
+  for (char** e = environ; *e; ++e) {
+    std::string v = *e;
+    if (v.rfind("XDG_DATA_HOME=", 0) == 0 || v.rfind("XDG_CACHE_HOME=", 0) == 0) continue;
+    env_s.push_back(v);
+  }
+  env_s.push_back("XDG_DATA_HOME=" + (home / "data").string());
+  env_s.push_back("XDG_CACHE_HOME=" + (home / "cache").string());
+  std::vector<char*> env, args;
+  for (auto& v : env_s) env.push_back(v.data());
+  env.push_back(nullptr);
+  std::vector<std::string> a = argv;
+  for (auto& v : a) args.push_back(v.data());
+  args.push_back(nullptr);
+  Proc p;
+  if (posix_spawn(&p.pid, args[0], &fa, nullptr, args.data(), env.data()) != 0) std::abort();
+  posix_spawn_file_actions_destroy(&fa);
+  close(pipefd[1]);
+  p.out = fdopen(pipefd[0], "r");
+  return p;
+}
+
+bool wait_ready(Proc& p) {
+  char line[256];
+  while (fgets(line, sizeof line, p.out))
+    if (std::string(line).rfind("READY", 0) == 0) return true;
+  return false;
+}
+
+void stop(Proc& p) {
+  kill(p.pid, SIGTERM);
+  int st = 0;
+  waitpid(p.pid, &st, 0);
+  if (p.out) fclose(p.out);
+}
+
+std::vector<pid_t> tree(pid_t root) {
+  std::vector<pid_t> all{root};
+  for (size_t i = 0; i < all.size(); ++i) {
+    std::ifstream f("/proc/" + std::to_string(all[i]) + "/task/" + std::to_string(all[i]) + "/children");
+    pid_t c;
+    while (f >> c) all.push_back(c);
+  }
+  return all;
+}
+
+double pss_mib(pid_t root) {
+  double kb = 0;
+  for (pid_t p : tree(root)) {
+    std::ifstream f("/proc/" + std::to_string(p) + "/smaps_rollup");
+    std::string k;
+    double v;
+    std::string unit;
+    while (f >> k) {
+      if (k == "Pss:") {
+        f >> v >> unit;
+        kb += v;
+        break;
+      }
+      std::getline(f, unit);
+    }
+  }
+  return kb / 1024.0;
+}
+
+// utime + stime of the whole tree, in seconds.
+double cpu_seconds(pid_t root) {
+  double ticks = 0;
+  for (pid_t p : tree(root)) {
+    std::ifstream f("/proc/" + std::to_string(p) + "/stat");
+    std::string s((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
+    size_t close = s.rfind(')');
+    if (close == std::string::npos) continue;
+    std::istringstream in(s.substr(close + 2));
+    std::string field;
+    double ut = 0, st = 0;
+    for (int i = 3; i <= 15 && in >> field; ++i) {
+      if (i == 14) ut = std::stod(field);
+      if (i == 15) st = std::stod(field);
+    }
+    ticks += ut + st;
+  }
+  return ticks / static_cast<double>(sysconf(_SC_CLK_TCK));
+}
+
+double median(std::vector<double> v) {
+  std::sort(v.begin(), v.end());
+  return v[v.size() / 2];
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  int soak = argc > 1 ? std::atoi(argv[1]) : 600;
+  if (!std::getenv("DISPLAY")) {
+    std::fprintf(stderr, "app_bench needs an X display (run it through scripts/bench.sh)\n");
+    return 2;
+  }
+  fs::path home = temp_dir();
+  std::printf("seeding %d entries...\n", kEntries);
+  seed(home / "data" / "com.brindlecove.app" / "brindlecove.db");
+  fs::path bare_home = temp_dir();
+  std::vector<std::string> app = {BC_APP_PROBE};
+  std::vector<std::string> bare = {BC_BARE_WEBVIEW, BC_UI_DIST};
+
+  std::vector<double> app_ms, bare_ms, app_pss, bare_pss;
+  for (int r = 0; r < kRounds; ++r) {
+    for (int which = 0; which < 2; ++which) {
+      auto t0 = Clock::now();
+      Proc p = launch(which ? bare : app, which ? bare_home : home);
+      if (!wait_ready(p)) {
+        std::fprintf(stderr, "%s never drew its page\n", which ? "bare program" : "application");
+        return 1;
+      }
+      double ms = std::chrono::duration<double, std::milli>(Clock::now() - t0).count();
+      std::this_thread::sleep_for(std::chrono::seconds(3));
+      (which ? bare_ms : app_ms).push_back(ms);
+      (which ? bare_pss : app_pss).push_back(pss_mib(p.pid));
+      stop(p);
+    }
+  }
+  double s_app = median(app_ms), s_bare = median(bare_ms);
+  double m_app = median(app_pss), m_bare = median(bare_pss);
+  std::printf("start-up to the page drawn: application %.0f ms, bare %.0f ms, ratio %.2f (goal <= 1.30)\n",
+              s_app, s_bare, s_app / s_bare);
+  std::printf("total PSS settled: application %.1f MiB, bare %.1f MiB, ratio %.2f (goal <= 1.15)\n",
+              m_app, m_bare, m_app / m_bare);
+
+  // Soak: the running timer ticks the tray title every second.
+  Proc p = launch(app, home);
+  if (!wait_ready(p)) return 1;
+  std::this_thread::sleep_for(std::chrono::seconds(5));
+  double pss0 = pss_mib(p.pid), cpu0 = cpu_seconds(p.pid);
+  auto t0 = Clock::now();
+  std::this_thread::sleep_for(std::chrono::seconds(soak));
+  double pss1 = pss_mib(p.pid), cpu1 = cpu_seconds(p.pid);
+  double wall = std::chrono::duration<double>(Clock::now() - t0).count();
+  stop(p);
+  double cpu_pct = (cpu1 - cpu0) / wall * 100.0;
+  double growth = pss1 - pss0;
+  std::printf("soak of %d s with a running timer: PSS %.1f -> %.1f MiB (%+.1f), CPU %.2f %% of one core (goal <= 1 %%)\n",
+              soak, pss0, pss1, growth, cpu_pct);
+  bool ok = s_app / s_bare <= 1.30 && m_app / m_bare <= 1.15 && cpu_pct <= 1.0 && growth <= pss0 * 0.02;
+  fs::remove_all(home);
+  fs::remove_all(bare_home);
+  std::printf(ok ? "all goals met\n" : "GOAL MISSED\n");
+  return ok ? 0 : 1;
+}
