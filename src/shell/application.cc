@@ -317,12 +317,13 @@ class Application final : public ShellHost, public Shell {
     // Every later window is related to the first, so all pages share one web
     // process (a hidden hud would otherwise hold one of its own). Each view
     // keeps its own content manager: the bridge tells callers apart by it.
+    // A related view is driven under automation when the first one is, so
+    // the session's window handles reach hud too.
     WebKitWebView* related = windows_.empty() ? nullptr : windows_.front()->view;
-    gboolean automated = options_.automation && cfg.label == kMainLabel;
+    gboolean automated = options_.automation;
     GtkWidget* view = GTK_WIDGET(
         related ? g_object_new(WEBKIT_TYPE_WEB_VIEW, "related-view", related,
-                               "user-content-manager", ucm, "settings", settings,
-                               "is-controlled-by-automation", automated, nullptr)
+                               "user-content-manager", ucm, "settings", settings, nullptr)
                 : g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", web_, "user-content-manager",
                                ucm, "settings", settings, "is-controlled-by-automation",
                                automated, nullptr));

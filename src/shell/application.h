@@ -14,7 +14,8 @@ struct RunOptions {
   // setup hook, before the event loop answers any page.
   std::function<void(ShellHost&)> on_started;
   // For the end-to-end executable only: lets WebKitWebDriver drive the main
-  // window's page (automation allowed, main's view controlled by automation).
+  // window's page (automation allowed, both views controlled by automation;
+  // the session starts on main).
   bool automation = false;
   // For test executables only: stand-ins for dialogs, notifications and the
   // updater; not owned, must outlive the run. Null in the product.

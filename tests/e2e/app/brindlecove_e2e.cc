@@ -3,7 +3,8 @@
 // product; besides, with --automation, WebKitWebDriver may drive the main
 // window's page, and dialogs, notifications and the updater answer from the
 // test run's scripts (scripted_services.h), and SIGUSR1 writes a snapshot
-// of the main window (window_snapshot.h). Built with the tests, never
+// of the main window (window_snapshot.h), and SIGUSR2 runs the test-only
+// actions of test_control.h. Built with the tests, never
 // installed.
 //   BC_E2E_PID_FILE  the process id is written there at start, so that the
 //                    test harness can stop exactly this process.
@@ -14,6 +15,7 @@
 #include <string_view>
 
 #include "scripted_services.h"
+#include "test_control.h"
 #include "shell/application.h"
 #include "window_snapshot.h"
 
@@ -30,6 +32,9 @@ int main(int argc, char** argv) {
   }
   static bc::e2e::ScriptedServices scripted;
   options.service_override = &scripted;
-  options.on_started = bc::e2e::install_snapshot_on_signal;
+  options.on_started = [](bc::shell::ShellHost& host) {
+    bc::e2e::install_snapshot_on_signal(host);
+    bc::e2e::install_control_on_signal(host);
+  };
   bc::shell::run(options);
 }

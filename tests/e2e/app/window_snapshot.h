@@ -6,9 +6,16 @@
 //   BC_E2E_SHOT_FILE  where SIGUSR1 makes the executable write the PNG
 //                     (through a temporary file, renamed when complete)
 #pragma once
+#include <string>
+#include <string_view>
+
 #include "shell/shell_host.h"
 
 namespace bc::e2e {
+
+// Writes the page of window `label` to the PNG file `target`; false (with a
+// line on standard error) when it could not.
+bool write_window_snapshot(shell::ShellHost& host, std::string_view label, const std::string& target);
 
 // Main thread, once the windows exist.
 void install_snapshot_on_signal(shell::ShellHost& host);
