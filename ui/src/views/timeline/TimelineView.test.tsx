@@ -20,6 +20,10 @@ class FakePointerEvent extends MouseEvent {
 }
 (window as unknown as { PointerEvent: unknown }).PointerEvent = FakePointerEvent;
 
+type Listener = (reason: unknown) => void;
+const nodeProcess = (globalThis as unknown as { process: { on(e: string, l: Listener): void; off(e: string, l: Listener): void } })
+  .process;
+
 const at = (d: number, h: number, mi = 0, s = 0) => new Date(2024, 4, d, h, mi, s).toISOString();
 // At zoom 0 (56 px per hour) a minute is 56/60 px; the canvas top is 0 in jsdom.
 const y = (h: number, mi = 0) => ((h * 60 + mi) / 60) * 56;
@@ -121,7 +125,7 @@ describe("drags", () => {
 
   it("a refused move is caught and the block stays where the data puts it", async () => {
     const unhandled = vi.fn();
-    process.on("unhandledRejection", unhandled);
+    nodeProcess.on("unhandledRejection", unhandled);
     show([entry("a", at(15, 9), at(15, 10))]);
     fake.handlers.update_entry = () => {
       throw "End time must be at or after the start time.";
@@ -133,7 +137,7 @@ describe("drags", () => {
     fireEvent.pointerUp(canvas(), { clientY: y(11, 30) });
     await waitFor(() => expect(updates()).toHaveLength(1));
     await new Promise((r) => setTimeout(r, 0));
-    process.off("unhandledRejection", unhandled);
+    nodeProcess.off("unhandledRejection", unhandled);
     expect(unhandled).not.toHaveBeenCalled();
     expect(block("a").style.top).toBe(top);
   });
