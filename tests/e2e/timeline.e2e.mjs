@@ -163,7 +163,13 @@ describe("timeline", { timeout: 240000 }, () => {
     assert.ok(ev);
     assert.equal(await s.execute("return document.querySelector('.tl-event b')"), null);
     assert.ok((await s.findAll(".tl-block")).length >= 2);
-    await canvasAt(10 * 60);
+    // At 16:00, on the stored zoom of 2× (112 px per hour).
+    assert.equal(await factor(), "2×");
+    const offset = await s.execute(
+      "return document.querySelector('.tl-event').getBoundingClientRect().top - document.querySelector('.tl-content').getBoundingClientRect().top",
+    );
+    assert.equal(Math.round(offset), 16 * 112);
+    await canvasAt(13 * 60);
     await app.screenshot("timeline-calendar");
   });
 });
