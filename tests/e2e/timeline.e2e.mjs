@@ -91,8 +91,16 @@ describe("timeline", { timeout: 240000 }, () => {
     assert.equal(await out.enabled(), false);
     await (await s.find(".icon-btn[title='Zoom in (+)']")).click();
     await waitUntil(async () => (await factor()) === "2×", { message: "factor 2" });
+    const centre = () =>
+      s.execute(`
+        const wrap = document.querySelector(".tl-wrap");
+        const pph = document.querySelector(".tl-content").getBoundingClientRect().height / 24;
+        return ((wrap.scrollTop + wrap.clientHeight / 2) / pph) * 60;`);
+    await s.execute("document.querySelector('.tl-wrap').scrollTop = 700");
+    const before = await centre();
     await s.press("=");
     await waitUntil(async () => (await factor()) === "4×", { message: "factor 4" });
+    assert.ok(Math.abs((await centre()) - before) < 1, "the centre minute stays");
     const h = await s.execute("return document.querySelector('.tl-content').getBoundingClientRect().height");
     assert.equal(h, 24 * 224);
     await (await s.find(".icon-btn[title='Zoom out (−)']")).click();

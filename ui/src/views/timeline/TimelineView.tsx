@@ -66,8 +66,11 @@ export function TimelineView() {
 
   const now = Date.now();
   const todayKey = localDayKey(new Date(now));
-  const dayStartMs = useMemo(() => dayStartOf(new Date(), dayOffset), [todayKey, dayOffset]); // eslint-disable-line react-hooks/exhaustive-deps
+  // Recomputed when the offset changes or the date rolls over.
+  const dayStartMs = useMemo(() => dayStartOf(new Date(now), dayOffset), [todayKey, dayOffset]);
   const pph = PX_PER_HOUR[zoom];
+  const zoomRef = useRef(zoom);
+  zoomRef.current = zoom;
   const blocks = useMemo(() => layoutLanes(entries, dayStartMs, Date.now()), [entries, dayStartMs]);
 
   // Arrival and every change of day: now in the middle, or 08:00 on other days.
@@ -75,8 +78,8 @@ export function TimelineView() {
     const wrap = wrapRef.current;
     if (!wrap) return;
     const minute = dayOffset === 0 ? clampMinute(minuteOf(Date.now(), dayStartMs)) : OTHER_DAY_MINUTE;
-    wrap.scrollTop = scrollForMinute(minute, PX_PER_HOUR[zoom], wrap.clientHeight);
-  }, [dayStartMs]); // eslint-disable-line react-hooks/exhaustive-deps
+    wrap.scrollTop = scrollForMinute(minute, PX_PER_HOUR[zoomRef.current], wrap.clientHeight);
+  }, [dayStartMs, dayOffset]);
 
   // After the canvas is laid out at a new scale, the remembered minute goes back to the middle.
   useLayoutEffect(() => {
@@ -86,8 +89,6 @@ export function TimelineView() {
     if (wrap && m !== null) wrap.scrollTop = scrollForMinute(m, PX_PER_HOUR[zoom], wrap.clientHeight);
   }, [zoom]);
 
-  const zoomRef = useRef(zoom);
-  zoomRef.current = zoom;
   const changeZoom = (step: number) => {
     const old = zoomRef.current;
     const next = stepZoom(old, step);
