@@ -100,7 +100,7 @@ describe("FocusSessions", () => {
     fail = false;
     await later(1000);
     expect(stops()).toBe(2);
-    expect(toasts().at(-1)).toEqual(["success", "Focus block done \u2014 10 minute break."]);
+    expect(toasts()[toasts().length - 1]).toEqual(["success", "Focus block done \u2014 10 minute break."]);
   });
 
   it("denied notifications leave the toasts; nothing else is shown", async () => {

@@ -94,7 +94,7 @@ describe("UpdateBanner", () => {
     render(<UpdateBanner />);
     await later(3000);
     await act(async () => void fireEvent.click(screen.getByText("Update now")));
-    expect(fake.calls.at(-1)).toEqual(["updater.download_and_install", { rid: 7 }]);
+    expect(fake.calls[fake.calls.length - 1]).toEqual(["updater.download_and_install", { rid: 7 }]);
     expect(screen.queryByTitle("Not now")).toBeNull();
     expect(screen.queryByText("Update now")).toBeNull();
 
