@@ -37,6 +37,8 @@ afterEach(() => {
 async function show() {
   render(<SettingsView />);
   await settle();
+  // The sync section has drawn what get_sync_info answered.
+  await screen.findByText(syncInfo.folder ? "Sync now" : /Choose sync folder/);
 }
 
 describe("SettingsView", () => {
