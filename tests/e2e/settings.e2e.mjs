@@ -196,6 +196,7 @@ describe("idle prompt", { timeout: 240000 }, () => {
       "return JSON.parse(localStorage.getItem('brindlecove.settings') || '{}').idleThresholdMin")) === 1,
       { message: "the threshold stored" });
 
+    await app.session.execute("document.activeElement.blur()");  // "s" is a shortcut, not a digit
     await app.session.press("s");
     await app.session.waitForText(".toaster .toast", "Timer running");
     const [running] = await waitUntil(async () => {
