@@ -1,6 +1,6 @@
 // PLACEHOLDER until the backup dialog is merged: replace this file's body
-// with the real dialog, e.g.
-//   export { BackupDialog as BackupSlot } from "../../backup-dialog/BackupDialog";
+// with the real dialog, whose props are the same ({mode, onClose}):
+//   export { BackupDialog as BackupSlot } from "../../backup-dialog";
 // It takes the mode the settings view opened it in and closes through onClose.
 export type BackupMode = "export" | "restore";
 
