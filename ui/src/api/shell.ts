@@ -100,29 +100,57 @@ export const relaunch = async (): Promise<void> => {
 
 // Updater
 export interface UpdateOffer {
+  rid: number;
   version: string;
   currentVersion: string;
   date: string | null;
   body: string | null;
-  rid: number;
+  rawJson: string;
 }
 
+// "Finished" means the download is complete; verification and installation
+// follow, and only the call's own answer says the update is installed.
 export type UpdateProgress =
-  | { event: "Started"; contentLength: number | null }
-  | { event: "Progress"; chunkLength: number }
+  | { event: "Started"; total: number | null }
+  | { event: "Progress"; chunk: number }
   | { event: "Finished" };
 
 // Null when no newer version is published.
 export const checkForUpdate = async (): Promise<UpdateOffer | null> =>
   ((await getBridge().service("updater.check")) as UpdateOffer | null) ?? null;
 
-// Progress reports arrive as "updater-progress" events while the call runs.
+const byteCount = (v: unknown): number | null =>
+  typeof v === "number" && Number.isFinite(v) && v >= 0 ? v : null;
+
+// A progress event's payload as a report, or null for one that is not.
+export function progressReport(p: unknown): UpdateProgress | null {
+  if (p === null || typeof p !== "object") return null;
+  const r = p as Record<string, unknown>;
+  switch (r.event) {
+    case "Started":
+      return { event: "Started", total: byteCount(r.total) };
+    case "Progress": {
+      const chunk = byteCount(r.chunk);
+      return chunk === null ? null : { event: "Progress", chunk };
+    }
+    case "Finished":
+      return { event: "Finished" };
+    default:
+      return null;
+  }
+}
+
+// Progress reports arrive as "updater-progress" events to this window while
+// the call runs; the listener is released when it ends either way.
 export const downloadAndInstall = async (
-  offer: UpdateOffer,
+  offer: Pick<UpdateOffer, "rid">,
   onProgress?: (p: UpdateProgress) => void,
 ): Promise<void> => {
   const stop = onProgress
-    ? await listen("updater-progress", (p) => onProgress(p as UpdateProgress))
+    ? await listen("updater-progress", (p) => {
+        const report = progressReport(p);
+        if (report) onProgress(report);
+      })
     : null;
   try {
     await getBridge().service("updater.download_and_install", { rid: offer.rid });

@@ -1,4 +1,106 @@
-// Placeholder until this component is built; it draws nothing.
+// Watches the running timer in the background: offers to discard the time
+// the user was away once they return, and nudges about a timer that has run
+// for hours.
+import { useEffect, useRef, useState, type MouseEvent } from "react";
+import { getIdleSeconds } from "../api/commands";
+import { Icon } from "../design/Icon";
+import { formatDuration, formatTime } from "../format/format";
+import { useStore } from "../store/store";
+import { IDLE_WATCH_START, idleStep, nudgeBody, type IdlePrompt } from "./idleWatch";
+import { notifyUser } from "./notifyUser";
+import "./background.css";
+
+export const IDLE_POLL_MS = 4000;
+
 export function IdleWatcher() {
-  return null;
+  const runningId = useStore((s) => s.running?.id ?? null);
+  const runningStart = useStore((s) => s.running?.start ?? null);
+  // A prompt belongs to the entry it arose under.
+  const [pending, setPending] = useState<(IdlePrompt & { entryId: string }) | null>(null);
+  const [busy, setBusy] = useState(false);
+  const nudged = useRef<string | null>(null);
+
+  useEffect(() => {
+    setPending(null);
+    if (runningId === null || runningStart === null) return;
+    let live = true;
+    let polling = false;
+    let state = IDLE_WATCH_START;
+    const poll = async () => {
+      if (polling) return;
+      polling = true;
+      let reading: number;
+      try {
+        reading = Number(await getIdleSeconds());
+      } catch {
+        return;
+      } finally {
+        polling = false;
+      }
+      if (!live || !Number.isFinite(reading)) return;
+      const now = Date.now();
+      const { settings, running } = useStore.getState();
+      const step = idleStep(state, reading, now, settings, Date.parse(runningStart));
+      state = step.state;
+      if (step.prompt) setPending({ ...step.prompt, entryId: runningId });
+      if (!running || running.id !== runningId) return;
+      const body = nudgeBody(running, now, settings, nudged.current);
+      if (body) {
+        nudged.current = running.id;
+        void notifyUser("Timer still running", body);
+      }
+    };
+    const timer = setInterval(() => void poll(), IDLE_POLL_MS);
+    return () => {
+      live = false;
+      clearInterval(timer);
+    };
+  }, [runningId, runningStart]);
+
+  if (!pending || pending.entryId !== runningId) return null;
+
+  const keep = () => setPending(null);
+  const discard = async () => {
+    const r = useStore.getState().running;
+    if (!r || r.id !== pending.entryId) return setPending(null);
+    setBusy(true);
+    try {
+      await useStore.getState().updateEntry(r.id, r.project_id, r.description, r.start, pending.sinceIso);
+      setPending(null);
+    } catch {
+      // The prompt stays; the user can try again or keep the time.
+    } finally {
+      setBusy(false);
+    }
+  };
+  const onOverlay = (e: MouseEvent) => {
+    if (e.target === e.currentTarget) keep();
+  };
+
+  return (
+    <div className="modal-overlay" onClick={onOverlay}>
+      <div className="modal idle-modal" role="dialog" aria-modal="true" aria-labelledby="idle-title">
+        <div className="idle-icon">
+          <Icon name="coffee" size={26} />
+        </div>
+        <h2 id="idle-title">You were away</h2>
+        <p className="idle-body">
+          {"No activity for "}
+          <b>{formatDuration(pending.seconds)}</b>
+          {" (since "}
+          {formatTime(pending.sinceIso)}
+          {") while the timer kept running. Keep that time, or discard it?"}
+        </p>
+        <div className="modal-actions">
+          <span className="spacer" />
+          <button className="btn ghost" disabled={busy} onClick={() => void discard()}>
+            Discard idle time
+          </button>
+          <button className="btn primary" onClick={keep}>
+            Keep it
+          </button>
+        </div>
+      </div>
+    </div>
+  );
 }
