@@ -1,6 +1,7 @@
 // "Accept all" of the review card: book the drafts that are still not
 // covered by an entry, checked against a fresh entry list.
-import { dropCoveredDrafts, type Draft } from "../draft/buildDrafts";
+import { dropCoveredDrafts } from "../draft/buildDrafts";
+import { draftToNewEntry } from "../draft/newEntries";
 import type { NewEntry, TimeEntry } from "../pending/types";
 import type { Review } from "./draftForDay";
 import { reviewDayBounds } from "./reviewDay";
@@ -12,15 +13,6 @@ export interface AcceptDeps {
   getRunning: () => Promise<TimeEntry | null>;
   createEntries: (entries: NewEntry[]) => Promise<unknown>;
   now: () => Date;
-}
-
-export function draftToNewEntry(d: Draft): NewEntry {
-  return {
-    project_id: d.project.id,
-    description: d.description,
-    start: new Date(d.startMs).toISOString(),
-    end: new Date(d.endMs).toISOString(),
-  };
 }
 
 /** Adds what is left of the review's drafts; resolves to the seconds actually sent. */
