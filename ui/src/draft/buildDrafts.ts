@@ -1,8 +1,8 @@
 // Drafts: suggested time entries made from recorded activity. Time that the
 // assignment rules give to one project becomes one draft, gaps of up to five
 // minutes are bridged, and lengths may be rounded.
-import { overlapSeconds } from "../pending/format";
-import type { ActivitySegment, AssignmentRule, Project, TimeEntry } from "../pending/types";
+import { overlapSeconds } from "../format";
+import type { ActivitySegment, AssignmentRule, Project, TimeEntry } from "../api/types";
 import { matchProject, segmentDetail } from "../views/activity/matchProject";
 
 export const MAX_GAP_MS = 300_000;

@@ -1,4 +1,4 @@
-import type { NewEntry } from "../pending/types";
+import type { NewEntry } from "../api/types";
 import type { Draft } from "./buildDrafts";
 
 // Billable flag and tags are left out on purpose: the entries are then

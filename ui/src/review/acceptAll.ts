@@ -2,7 +2,7 @@
 // covered by an entry, checked against a fresh entry list.
 import { dropCoveredDrafts } from "../draft/buildDrafts";
 import { draftToNewEntry } from "../draft/newEntries";
-import type { NewEntry, TimeEntry } from "../pending/types";
+import type { NewEntry, TimeEntry } from "../api/types";
 import type { Review } from "./draftForDay";
 import { reviewDayBounds } from "./reviewDay";
 

@@ -1,6 +1,6 @@
 // A day's drafts that no entry covers yet: what the review offers.
 import { buildDrafts, dropCoveredDrafts, type Draft } from "../draft/buildDrafts";
-import type { ActivitySegment, AssignmentRule, Project, TimeEntry } from "../pending/types";
+import type { ActivitySegment, AssignmentRule, Project, TimeEntry } from "../api/types";
 import { reviewDayBounds } from "./reviewDay";
 
 export interface Review {

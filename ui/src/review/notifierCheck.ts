@@ -1,10 +1,10 @@
 // One check of the daily-review notifier: from the review hour on, tell the
 // user once a day that today's activity is drafted.
-import type { AssignmentRule, Project, TimeEntry } from "../pending/types";
+import type { AssignmentRule, Project, TimeEntry } from "../api/types";
 import { draftForDay, type ListActivity } from "./draftForDay";
 import { NOTIFICATION_TITLE, notificationBody } from "./reviewText";
 import { decisionFor, pageStorage, readRecord, setLastNotified, type StorageSource } from "./reviewRecord";
-import { localDayKey } from "../pending/format";
+import { localDayKey } from "../format";
 
 export interface ReviewInputs {
   enabled: boolean;

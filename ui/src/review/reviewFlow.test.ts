@@ -7,7 +7,7 @@ import { memoryStorage } from "./memoryStorage";
 import { notifierCheck, type ReviewInputs } from "./notifierCheck";
 import { decisionFor, readRecord, setDecision } from "./reviewRecord";
 import { bookedTitle, notificationBody, reviewSubline } from "./reviewText";
-import type { ActivitySegment } from "../pending/types";
+import type { ActivitySegment } from "../api/types";
 
 const A = project("a", "Alpha");
 const B = project("b", "Beta");

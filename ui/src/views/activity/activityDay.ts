@@ -1,7 +1,7 @@
 // One local day of recorded activity: its bounds, the segments clipped to it
 // and the time per application.
-import { localDayKey } from "../../pending/format";
-import type { ActivitySegment } from "../../pending/types";
+import { localDayKey } from "../../format";
+import type { ActivitySegment } from "../../api/types";
 
 export interface ShownDay {
   /** Local 00:00:00.000 of the day, ms. */

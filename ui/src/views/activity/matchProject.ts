@@ -1,7 +1,7 @@
 // The one place where an activity segment's project is decided. Patterns are
 // compared as plain text (exact, case-sensitive): they come from other
 // programs' names and from web addresses and must never act as patterns.
-import type { ActivitySegment, AssignmentRule, Project } from "../../pending/types";
+import type { ActivitySegment, AssignmentRule, Project } from "../../api/types";
 
 /** The segment's browser domain, or null; an empty text counts as none. */
 export function segmentDetail(seg: Pick<ActivitySegment, "detail">): string | null {

@@ -1,5 +1,5 @@
 // Small record builders shared by the activity, draft and review tests.
-import type { ActivitySegment, AssignmentRule, Project, TimeEntry } from "../../pending/types";
+import type { ActivitySegment, AssignmentRule, Project, TimeEntry } from "../../api/types";
 
 export function project(id: string, name = id, client: string | null = null, archived = false): Project {
   return {

@@ -1,6 +1,6 @@
 import { describe, expect, it } from "vitest";
 import { budgetMeter, monthSpent, windowTotals } from "./budget";
-import type { TimeEntry } from "../../pending/types";
+import type { TimeEntry } from "../../api/types";
 
 const H = 3600;
 

@@ -1,7 +1,7 @@
 // Figures of the projects list: time per project this month and in the
 // store's entry window, and the budget meter drawn from them.
-import { formatDuration, overlapSeconds } from "../../pending/format";
-import type { Project, TimeEntry } from "../../pending/types";
+import { formatDuration, overlapSeconds } from "../../format";
+import type { Project, TimeEntry } from "../../api/types";
 
 export type SecondsById = Map<string, number>;
 

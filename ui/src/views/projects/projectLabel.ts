@@ -1,4 +1,4 @@
-import type { Project } from "../../pending/types";
+import type { Project } from "../../api/types";
 
 /** "Client · Name", or the name alone when the project has no client. */
 export function projectLabel(p: Pick<Project, "name" | "client">): string {
