@@ -41,7 +41,12 @@ function choose(app, css, value) {
   );
 }
 
-const texts = async (app, css) => Promise.all((await app.session.findAll(css)).map((e) => e.text()));
+// Text as the DOM holds it: WebDriver's visible-text reading skips the
+// ellipsis-clipped lines of the rows.
+const texts = (app, css) =>
+  app.session.execute("return [...document.querySelectorAll(arguments[0])].map((e) => e.textContent)", css);
+const waitForContent = (app, css, text, timeout = 10000) =>
+  waitUntil(async () => (await texts(app, css)).some((t) => t.includes(text)), { timeout, message: `${css} showing ${text}` });
 
 describe("activity view", { timeout: 180000 }, () => {
   let app;
@@ -61,17 +66,17 @@ describe("activity view", { timeout: 180000 }, () => {
     await app.session.waitFor(".activity-view .entry-row");
     assert.deepEqual(await texts(app, ".activity-view .entry-desc"), ["Code", "docs.kestrel.example", "Code"]);
     assert.deepEqual(await texts(app, ".activity-view .entry-project"), ["Unassigned", "Firefox", "Unassigned"]);
-    assert.equal(await (await app.session.find(".stat-sub")).text(), "across 2 apps");
+    assert.equal((await texts(app, ".stat-sub"))[0], "across 2 apps");
     await app.session.waitForText(".act-banner", "Automatic tracking is off.");
     await app.screenshot("activity-today");
 
     await app.session.click(await app.session.find('button[aria-label="Previous day"]'));
     await app.session.waitForText(".day-nav-label", "Yesterday");
-    await app.session.waitForText(".activity-view .entry-desc", "Slack");
+    await waitForContent(app, ".activity-view .entry-desc", "Slack");
     assert.deepEqual(await texts(app, ".activity-view .entry-desc"), ["Slack"]);
     await app.session.click(await app.session.find('button[aria-label="Next day"]'));
     await app.session.waitForText(".day-nav-label", "Today");
-    await app.session.waitForText(".activity-view .entry-desc", "docs.kestrel.example");
+    await waitForContent(app, ".activity-view .entry-desc", "docs.kestrel.example");
   });
 
   test('"make a rule" creates the rule and the segments take its project', async () => {
@@ -94,7 +99,7 @@ describe("activity view", { timeout: 180000 }, () => {
     // Code 10 min, Firefox (unassigned) 10 min, Code again 2 min later: the
     // unassigned segment splits the run, so two drafts.
     assert.equal((await app.session.findAll(".draft-modal .draft-row")).length, 2);
-    await app.session.waitForText(".draft-modal .assign-name", "docs.kestrel.example");
+    await waitForContent(app, ".draft-modal .assign-name", "docs.kestrel.example");
     await app.screenshot("activity-draft");
     await app.session.click(await app.session.waitForText(".draft-modal button", "Add 2 entries"));
     await app.session.waitGone(".draft-modal");
@@ -137,7 +142,7 @@ describe("daily review", { timeout: 180000 }, () => {
   test("past the review hour the card offers today's drafts on the timer view", async () => {
     const card = await app.session.waitFor(".review-card", { timeout: 20000 });
     await app.session.waitForText(".review-title", "Today, already drafted");
-    const sub = await (await app.session.find(".review-sub")).text();
+    const [sub] = await texts(app, ".review-sub");
     assert.match(sub, /^18m across Kestrel · 2 entries from your activity$/);
     assert.ok(card);
     await app.screenshot("timer-daily-review");

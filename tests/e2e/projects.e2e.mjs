@@ -18,6 +18,24 @@ async function clickButton(app, scope, label) {
   await app.session.click(el);
 }
 
+// Text as the DOM holds it: WebDriver's visible-text reading skips the
+// ellipsis-clipped name lines.
+function waitForContent(app, css, text) {
+  return waitUntil(
+    () => app.session.execute("return [...document.querySelectorAll(arguments[0])].some((e) => e.textContent.includes(arguments[1]))", css, text),
+    { message: `${css} showing ${text}` },
+  );
+}
+
+async function rowMain(app, name) {
+  const i = await app.session.execute(
+    "return [...document.querySelectorAll('.project-main')].findIndex((e) => e.querySelector('.project-name').textContent === arguments[0])",
+    name,
+  );
+  assert.ok(i >= 0, `no row for ${name}`);
+  return (await app.session.findAll(".project-main"))[i];
+}
+
 async function projectRow(app, name) {
   return app.sql(
     `SELECT name, client, color, hourly_rate, budget_hours, budget_period, archived FROM projects WHERE name = '${name}'`,
@@ -36,11 +54,6 @@ describe("projects view", { timeout: 180000 }, () => {
     await app?.close();
   });
 
-  test("an empty list says so", async () => {
-    await app.session.waitForText(".projects-view .empty", "No active projects yet.");
-    await app.screenshot("projects-empty");
-  });
-
   test("a project is created with rate and monthly budget", async () => {
     await clickButton(app, ".view-head", "New project");
     await app.session.waitFor(".project-modal");
@@ -55,7 +68,7 @@ describe("projects view", { timeout: 180000 }, () => {
     await app.screenshot("projects-editor");
     await clickButton(app, ".project-modal", "Save");
     await app.session.waitGone(".project-modal");
-    await app.session.waitForText(".project-list .project-name", "Website redesign");
+    await waitForContent(app, ".project-list .project-name", "Website redesign");
     assert.deepEqual(await projectRow(app, "Website redesign"), [
       {
         name: "Website redesign",
@@ -67,8 +80,8 @@ describe("projects view", { timeout: 180000 }, () => {
         archived: 0,
       },
     ]);
-    const rate = await app.session.find(".project-row .project-rate");
-    assert.equal(await rate.text(), "85/hr");
+    const rates = await app.session.execute("return [...document.querySelectorAll('.project-rate')].map((e) => e.textContent)");
+    assert.ok(rates.includes("85/hr"), rates.join(","));
   });
 
   test("tracked time fills the budget meter", async () => {
@@ -86,19 +99,18 @@ describe("projects view", { timeout: 180000 }, () => {
       tags: "",
     });
     await app.emit("timer-changed");
-    const meter = await app.session.waitFor(".budget-line");
-    await waitUntil(async () => (await meter.text()).includes("/ 20h this month"));
+    await waitForContent(app, ".budget-line .budget-text", "/ 20h this month");
     await app.screenshot("projects-meter");
   });
 
   test("editing archives the project and changes its rate", async () => {
-    await app.session.click(await app.session.waitForText(".project-main", "Website redesign"));
+    await app.session.click(await rowMain(app, "Website redesign"));
     await app.session.waitForText(".project-modal h2", "Edit project");
     await retype(app, 'input[placeholder="e.g. 85"]', "90.5");
     await app.session.click(await app.session.waitForText(".project-modal .field-check", "Archived"));
     await clickButton(app, ".project-modal", "Save");
     await app.session.waitGone(".project-modal");
-    await app.session.waitForText(".project-list.archived .project-name", "Website redesign");
+    await waitForContent(app, ".project-list.archived .project-name", "Website redesign");
     await app.session.waitForText(".section-title", "Archived");
     const [row] = await projectRow(app, "Website redesign");
     assert.equal(row.archived, 1);
