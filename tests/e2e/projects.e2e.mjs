@@ -111,7 +111,7 @@ describe("projects view", { timeout: 180000 }, () => {
     await clickButton(app, ".project-modal", "Save");
     await app.session.waitGone(".project-modal");
     await waitForContent(app, ".project-list.archived .project-name", "Website redesign");
-    await app.session.waitForText(".section-title", "Archived");
+    await waitForContent(app, ".projects-view .section-title", "Archived");
     const [row] = await projectRow(app, "Website redesign");
     assert.equal(row.archived, 1);
     assert.equal(row.hourly_rate, 90.5);
