@@ -39,10 +39,11 @@ bool open_store(AppState& app, StartupError& err) {
   std::filesystem::create_directories(app.paths.data_dir, ec);  // errors surface at open
 
   sqlite::Conn conn;
+  std::string db_path = (app.paths.data_dir / kDbFileName).string();
   try {
-    conn = sqlite::Conn::open((app.paths.data_dir / kDbFileName).string());
+    conn = sqlite::Conn::open(db_path);
   } catch (const Error& e) {
-    err = {"failed to open database", e.what()};
+    err = {"failed to open database " + db_path, e.what()};
     return false;
   }
   try {

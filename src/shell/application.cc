@@ -13,6 +13,7 @@
 #include "app/ids.h"
 #include "app/startup.h"
 #include "dispatch/command_table.h"
+#include "platform/instance_lock.h"
 #include "platform/services.h"
 #include "shell/app_config.h"
 #include "shell/bridge_protocol.h"
@@ -34,9 +35,22 @@ int64_t monotonic_ms() { return g_get_monotonic_time() / 1000; }
 
 namespace {
 
+// A person who started us from a launcher never sees standard error, so
+// where a display can be had the same text is shown before exiting.
 [[noreturn]] void fatal(const std::string& line) {
   std::fprintf(stderr, "%s\n", line.c_str());
   std::fflush(stderr);
+  if (gtk_init_check(nullptr, nullptr)) {
+    GList* tops = gtk_window_list_toplevels();
+    for (GList* l = tops; l; l = l->next) gtk_widget_hide(GTK_WIDGET(l->data));
+    g_list_free(tops);
+    GtkWidget* d = gtk_message_dialog_new(nullptr, GTK_DIALOG_MODAL, GTK_MESSAGE_ERROR,
+                                          GTK_BUTTONS_CLOSE, "%s", "Brindlecove could not start");
+    gtk_message_dialog_format_secondary_text(GTK_MESSAGE_DIALOG(d), "%s", line.c_str());
+    gtk_window_set_title(GTK_WINDOW(d), kProductName);
+    gtk_window_set_position(GTK_WINDOW(d), GTK_WIN_POS_CENTER);
+    gtk_dialog_run(GTK_DIALOG(d));
+  }
   _exit(101);
 }
 
@@ -132,6 +146,7 @@ class Application final : public ShellHost, public Shell {
     } catch (const Error&) {
       // Left empty: the setup hook reports the failure with its fixed text.
     }
+    if (!app_.paths.data_dir.empty()) claim_data_dir();
     create_web_context();
     for (const WindowConfig& cfg : context_.windows) create_window(cfg);
 
@@ -139,6 +154,21 @@ class Application final : public ShellHost, public Shell {
     StartupError err;
     if (!run_setup_hook(app_, steps, err, std::cerr)) fatal(err.line());
     if (options_.on_started) options_.on_started(*this);
+  }
+
+  // Reached only by the primary instance. A launch that could not hand over
+  // to a running one through the bus (no session bus) stops here, before it
+  // opens the database. A lock that cannot be made at all is left to the
+  // database open, which reports why the directory is unusable.
+  void claim_data_dir() {
+    if (instance_lock_.acquire(app_.paths.data_dir) != platform::InstanceLock::Result::kHeld)
+      return;
+    std::fprintf(stderr,
+                 "Brindlecove is already running for %s; start it again from the same "
+                 "desktop session to bring its window back\n",
+                 app_.paths.data_dir.c_str());
+    std::fflush(stderr);
+    _exit(1);
   }
 
   void install_quit_action() {
@@ -250,9 +280,15 @@ class Application final : public ShellHost, public Shell {
     webkit_settings_set_allow_universal_access_from_file_urls(settings, FALSE);
     webkit_settings_set_javascript_can_open_windows_automatically(settings, FALSE);
     webkit_settings_set_enable_developer_extras(settings, FALSE);
-    GtkWidget* view = GTK_WIDGET(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", web_,
-                                              "user-content-manager", ucm, "settings", settings,
-                                              nullptr));
+    // Every later window is related to the first, so all pages share one web
+    // process (a hidden hud would otherwise hold one of its own). Each view
+    // keeps its own content manager: the bridge tells callers apart by it.
+    WebKitWebView* related = windows_.empty() ? nullptr : windows_.front()->view;
+    GtkWidget* view = GTK_WIDGET(
+        related ? g_object_new(WEBKIT_TYPE_WEB_VIEW, "related-view", related,
+                               "user-content-manager", ucm, "settings", settings, nullptr)
+                : g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", web_, "user-content-manager",
+                               ucm, "settings", settings, nullptr));
     g_object_unref(settings);
     sw->window = w;
     sw->view = WEBKIT_WEB_VIEW(view);
@@ -430,6 +466,7 @@ class Application final : public ShellHost, public Shell {
   ProcessControl process_;
   GtkServices services_;
   platform::HeadlessServices platform_;
+  platform::InstanceLock instance_lock_;
   AppState app_;
   GtkApplication* gtk_ = nullptr;
   WebKitWebContext* web_ = nullptr;

@@ -9,6 +9,7 @@
 #include <memory>
 #include <vector>
 
+#include "platform/own_children.h"
 #include "shell/app_config.h"
 #include "shell/notifier.h"
 #include "shell/opener_scope.h"
@@ -273,7 +274,10 @@ void ProcessControl::request_restart(ShellHost& host) {
 int ProcessControl::finish(int loop_status) {
   if (restart_) {
     // The bus name and the X connection close on exec, so the new image
-    // registers as the only instance again.
+    // registers as the only instance again. The web processes would outlive
+    // the exec as zombies nobody reaps, so they end here first.
+    platform::end_own_children(std::chrono::seconds(2));
+    platform::close_descriptors_on_exec();
     char* argv[] = {exe_.data(), nullptr};
     execv(exe_.c_str(), argv);
     std::fprintf(stderr, "[process] restart failed: %s\n", std::strerror(errno));

@@ -34,6 +34,12 @@ class IndicatorItem final : public TrayItem {
     app_indicator_set_secondary_activate_target(ind_, quick);
     app_indicator_set_status(ind_, APP_INDICATOR_STATUS_ACTIVE);
   }
+  ~IndicatorItem() override {
+    app_indicator_set_status(ind_, APP_INDICATOR_STATUS_PASSIVE);
+    g_object_unref(ind_);  // unregisters, and lets go of the menu
+    gtk_widget_destroy(GTK_WIDGET(menu_));
+    g_object_unref(menu_);
+  }
 
   void set_title(const std::optional<std::string>& title) override {
     if (title == title_) return;

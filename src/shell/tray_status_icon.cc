@@ -8,15 +8,33 @@
 #include "shell/tray_menu_gtk.h"
 #include "tray/tray_menu.h"
 
+// Last: Xlib's macros (Bool, Status, None) would clash with names above.
+#include <X11/Xutil.h>
+#include <gdk/gdkx.h>
+
 namespace bc::shell {
 
 namespace {
+
+// The tray's window class is what XEmbed hosts sort and name icons by.
+// gtk_status_icon_set_name sets it by unrealizing the already-realized icon
+// window and showing it again, which unbalances GDK's update freeze and
+// prints a Gdk-CRITICAL at every embedding; the property is set directly
+// instead, before the host embeds the window.
+void name_icon_window(GtkStatusIcon* icon) {
+  GdkDisplay* display = gdk_display_get_default();
+  guint32 xid = gtk_status_icon_get_x11_window_id(icon);
+  if (!display || !GDK_IS_X11_DISPLAY(display) || !xid) return;
+  std::string name(tray::kTrayId);
+  XClassHint hint{name.data(), name.data()};
+  XSetClassHint(GDK_DISPLAY_XDISPLAY(display), xid, &hint);
+}
 
 class StatusIconItem final : public TrayItem {
  public:
   StatusIconItem(ShellHost& host, GdkPixbuf* icon) : host_(host) {
     icon_ = gtk_status_icon_new_from_pixbuf(icon);
-    gtk_status_icon_set_name(icon_, std::string(tray::kTrayId).c_str());
+    name_icon_window(icon_);
     gtk_status_icon_set_title(icon_, std::string(tray::kTooltip).c_str());
     gtk_status_icon_set_tooltip_text(icon_, std::string(tray::kTooltip).c_str());
     menu_ = build_tray_menu(host, nullptr);
@@ -24,6 +42,12 @@ class StatusIconItem final : public TrayItem {
     g_signal_connect(icon_, "button-release-event", G_CALLBACK(on_release), this);
     g_signal_connect(icon_, "popup-menu", G_CALLBACK(on_popup), this);
     gtk_status_icon_set_visible(icon_, TRUE);
+  }
+  ~StatusIconItem() override {
+    gtk_status_icon_set_visible(icon_, FALSE);
+    g_object_unref(icon_);
+    gtk_widget_destroy(GTK_WIDGET(menu_));
+    g_object_unref(menu_);
   }
 
   void set_title(const std::optional<std::string>& title) override {

@@ -133,7 +133,8 @@ TEST_F(SetupHook, DatabaseThatCannotBeCreatedStopsBeforeAnyStep) {
   fs::create_directories(app.paths.data_dir.parent_path());
   std::ofstream(app.paths.data_dir) << "a file where the directory should be";
   EXPECT_FALSE(run());
-  EXPECT_EQ(err.fixed, "failed to open database");
+  // The text names the file, for a person who reads it in a dialog.
+  EXPECT_EQ(err.fixed, "failed to open database " + (app.paths.data_dir / "brindlecove.db").string());
   EXPECT_TRUE(steps.calls.empty());
 }
 

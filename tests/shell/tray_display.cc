@@ -8,6 +8,8 @@
 #include "tray/timer_toggle.h"
 #include "tray_display_support.h"
 
+#include <X11/Xutil.h>
+
 namespace bc::test {
 namespace {
 
@@ -107,6 +109,55 @@ TEST(TrayDisplay, TheTitleFollowsTheTimer) {
   EXPECT_EQ(item->title(), std::nullopt);
   EXPECT_EQ(host.sent_events.sent,
             (std::vector<SentEvent>{{"*", "timer-changed"}, {"*", "timer-changed"}}));
+}
+
+// Counts GDK's critical warnings while it lives.
+class CriticalCounter {
+ public:
+  CriticalCounter() {
+    id_ = g_log_set_handler("Gdk", GLogLevelFlags(G_LOG_LEVEL_CRITICAL | G_LOG_FLAG_FATAL),
+                            +[](const gchar*, GLogLevelFlags, const gchar* msg, gpointer d) {
+                              auto* me = static_cast<CriticalCounter*>(d);
+                              me->count++;
+                              me->last = msg ? msg : "";
+                            }, this);
+  }
+  ~CriticalCounter() { g_log_remove_handler("Gdk", id_); }
+  int count = 0;
+  std::string last;
+
+ private:
+  guint id_ = 0;
+};
+
+TEST(TrayDisplay, EmbedsCleanlyUnderItsOwnWindowClass) {
+  if (!gtk_ready()) GTEST_SKIP() << "no display";
+  CriticalCounter criticals;
+  FakeHost host;
+  shell::setup_tray(host);
+  shell::TrayItem* item = shell::tray_item();
+  ASSERT_NE(item, nullptr);
+  Child tray({"trayer", "--edge", "top", "--align", "right", "--widthtype", "request", "--height",
+              "32", "--SetDockType", "true", "--transparent", "false"});
+  ASSERT_TRUE(tray.started());
+  ASSERT_TRUE(pump_until([&] { return item->shown(); }, 10000)) << "the icon never embedded";
+  pump_for(1000);
+  EXPECT_EQ(criticals.count, 0) << criticals.last;
+
+  // The icon's window is the only one of ours named after the tray id.
+  Display* d = GDK_DISPLAY_XDISPLAY(gdk_display_get_default());
+  bool found = false;
+  GList* all = gtk_window_list_toplevels();
+  for (GList* i = all; i; i = i->next) {
+    GdkWindow* gw = gtk_widget_get_window(GTK_WIDGET(i->data));
+    XClassHint hint{};
+    if (!gw || !XGetClassHint(d, gdk_x11_window_get_xid(gw), &hint)) continue;
+    found = found || std::string(hint.res_name) == "bc_tray";
+    XFree(hint.res_name);
+    XFree(hint.res_class);
+  }
+  g_list_free(all);
+  EXPECT_TRUE(found);
 }
 
 }  // namespace

@@ -81,29 +81,94 @@ std::optional<std::string> item_text(const std::pair<std::string, std::string>& 
   return out;
 }
 
-TEST(TrayIndicatorDisplay, RegistersWithTheWatcherAndShowsTheTitleAsItsLabel) {
+// A panel that draws StatusNotifier items: owns a host name and tells the
+// watcher about it; releasing the name takes the host away again.
+class FakeHostName {
+ public:
+  FakeHostName() {
+    name_ = "org.kde.StatusNotifierHost-" + std::to_string(getpid()) + "-1";
+    owner_ = g_bus_own_name(G_BUS_TYPE_SESSION, name_.c_str(), G_BUS_NAME_OWNER_FLAGS_NONE,
+                            nullptr, +[](GDBusConnection*, const gchar*, gpointer d) {
+                              *static_cast<bool*>(d) = true;
+                            }, nullptr, &owned_, nullptr);
+  }
+  ~FakeHostName() { release(); }
+  bool register_with_watcher() {
+    if (!pump_until([&] { return owned_; }, 3000)) return false;
+    GVariant* r = call("org.kde.StatusNotifierWatcher", "/StatusNotifierWatcher",
+                       "org.kde.StatusNotifierWatcher", "RegisterStatusNotifierHost",
+                       g_variant_new("(s)", name_.c_str()), "()");
+    if (r) g_variant_unref(r);
+    return r != nullptr;
+  }
+  void release() {
+    if (owner_) g_bus_unown_name(owner_);
+    owner_ = 0;
+  }
+
+ private:
+  std::string name_;
+  guint owner_ = 0;
+  bool owned_ = false;
+};
+
+bool host_registered() {
+  GVariant* r = call("org.kde.StatusNotifierWatcher", "/StatusNotifierWatcher",
+                     "org.freedesktop.DBus.Properties", "Get",
+                     g_variant_new("(ss)", "org.kde.StatusNotifierWatcher",
+                                   "IsStatusNotifierHostRegistered"),
+                     "(v)");
+  if (!r) return false;
+  GVariant* v = nullptr;
+  g_variant_get(r, "(v)", &v);
+  bool b = g_variant_get_boolean(v);
+  g_variant_unref(v);
+  g_variant_unref(r);
+  return b;
+}
+
+// A watcher alone draws nothing: the icon must go to the XEmbed tray, move
+// to the StatusNotifier host when one registers and come back when it goes.
+TEST(TrayIndicatorDisplay, FollowsTheWatchersHostsAndAlwaysShows) {
   if (!gtk_ready()) GTEST_SKIP() << "no display";
   if (shell::tray_item()) GTEST_SKIP() << "this process already made its tray item";
   Child watcher({"status-notifier-watcher"});
   ASSERT_TRUE(watcher.started());
   ASSERT_TRUE(pump_until(watcher_up, 5000)) << "no StatusNotifier watcher";
+  Child tray({"trayer", "--edge", "top", "--align", "right", "--widthtype", "request",
+              "--height", "24"});
+  ASSERT_TRUE(tray.started());
 
   FakeHost host;
   shell::setup_tray(host);
-  shell::TrayItem* item = shell::tray_item();
-  ASSERT_NE(item, nullptr);
-  ASSERT_TRUE(pump_until([&] { return item->shown(); })) << "the item did not register";
-  EXPECT_EQ(item->icon_rect(), std::nullopt);
+  ASSERT_NE(shell::tray_item(), nullptr);
+  EXPECT_TRUE(pump_until([&] { return shell::tray_item()->shown(); }, 8000))
+      << "no host: the XEmbed tray shows the icon";
+  EXPECT_NE(shell::tray_item()->icon_rect(), std::nullopt);
+  EXPECT_FALSE(registered_item().has_value());
+
+  FakeHostName panel;
+  ASSERT_TRUE(panel.register_with_watcher());
+  ASSERT_TRUE(pump_until(host_registered, 3000));
   std::optional<std::pair<std::string, std::string>> reg;
-  ASSERT_TRUE(pump_until([&] { return (reg = registered_item()).has_value(); }));
+  ASSERT_TRUE(pump_until([&] { return (reg = registered_item()).has_value(); }, 5000))
+      << "with a host the indicator registers";
+  shell::TrayItem* item = shell::tray_item();
+  ASSERT_TRUE(pump_until([&] { return item->shown(); }));
+  EXPECT_EQ(item->icon_rect(), std::nullopt);
   EXPECT_EQ(item_text(*reg, "Id"), "bc_tray");
   EXPECT_EQ(item_text(*reg, "Title"), "Brindlecove");
-
   shell::tray_toggle_timer(host);
   EXPECT_TRUE(pump_until([&] { return item_text(*reg, "XAyatanaLabel") == "0:00:00"; }))
       << "label: " << item_text(*reg, "XAyatanaLabel").value_or("(none)");
-  shell::tray_toggle_timer(host);
-  EXPECT_TRUE(pump_until([&] { return item_text(*reg, "XAyatanaLabel") == ""; }));
+
+  panel.release();
+  ASSERT_TRUE(pump_until([] { return !host_registered(); }, 5000));
+  EXPECT_TRUE(pump_until([&] {
+    shell::TrayItem* now = shell::tray_item();
+    return now && now->icon_rect().has_value() && now->shown();
+  }, 8000)) << "the host left: back in the XEmbed tray";
+  EXPECT_EQ(shell::tray_item()->title(), "0:00:00") << "the title survives the change of kind";
 }
 
 }  // namespace

@@ -1,8 +1,5 @@
-import { createRoot } from "react-dom/client";
+import "./design/index.css";
+import { startPage } from "./shell/startPage";
 
-// Views come with their own work; until then the page renders into its root
-// element and nothing else.
-const root = document.getElementById("root");
-if (root) {
-  createRoot(root).render(null);
-}
+const element = document.getElementById("root");
+if (element) void startPage(element);

@@ -9,6 +9,8 @@
 #include <fstream>
 #include <cstdlib>
 #include <map>
+#include <mutex>
+#include <thread>
 #include <string>
 
 #include "dispatch/command_table.h"
@@ -233,24 +235,130 @@ TEST_F(ShellDisplay, FileDialogsAnswerWithThePathOrNothing) {
   EXPECT_TRUE(answers[3]["opened"]["ok"]["ok"].is_null()) << r.output;
 }
 
-TEST_F(ShellDisplay, ADatabaseThatCannotBeCreatedStopsStartUp) {
+// Runs a shell command in the background and collects what it prints.
+class Background {
+ public:
+  explicit Background(const std::string& cmd) {
+    p_ = popen(cmd.c_str(), "r");
+    if (p_) reader_ = std::thread([this] {
+        char buf[4096];
+        while (fgets(buf, sizeof buf, p_)) {
+          std::lock_guard<std::mutex> g(m_);
+          out_ += buf;
+        }
+      });
+  }
+  ~Background() { finish(); }
+  bool started() const { return p_ != nullptr; }
+  int finish() {
+    if (!p_) return status_;
+    reader_.join();
+    status_ = pclose(p_);
+    p_ = nullptr;
+    return status_;
+  }
+  std::string output() {
+    std::lock_guard<std::mutex> g(m_);
+    return out_;
+  }
+
+ private:
+  FILE* p_ = nullptr;
+  std::thread reader_;
+  std::mutex m_;
+  std::string out_;
+  int status_ = -1;
+};
+
+std::string shell_out(const std::string& cmd) {
+  std::string out;
+  FILE* p = popen(cmd.c_str(), "r");
+  if (!p) return out;
+  char buf[4096];
+  while (fgets(buf, sizeof buf, p)) out += buf;
+  pclose(p);
+  return out;
+}
+
+TEST_F(ShellDisplay, ADatabaseThatCannotBeCreatedStopsStartUpWithADialog) {
   // The data directory's place is taken by a file.
   fs::create_directories(tmp.path() / "data");
   { std::ofstream(tmp.path() / "data" / "com.brindlecove.app") << "not a directory"; }
-  std::string cmd = "XDG_DATA_HOME=" + quoted((tmp.path() / "data").string()) +
-                    " XDG_CACHE_HOME=" + quoted((tmp.path() / "cache").string()) +
-                    " timeout -s KILL 60 " + quoted(BC_APP_BINARY) + " 2>&1";
-  FILE* p = popen(cmd.c_str(), "r");
-  ASSERT_TRUE(p);
-  std::string out;
-  char buf[4096];
-  while (fgets(buf, sizeof buf, p)) out += buf;
-  int status = pclose(p);
+  Background app("XDG_DATA_HOME=" + quoted((tmp.path() / "data").string()) +
+                 " XDG_CACHE_HOME=" + quoted((tmp.path() / "cache").string()) +
+                 " timeout -s KILL 60 " + quoted(BC_APP_BINARY) + " 2>&1");
+  ASSERT_TRUE(app.started());
+  // A person who started it from a launcher sees the text in a window.
+  std::string id;
+  for (int i = 0; i < 200 && id.empty(); ++i) {
+    id = shell_out("xdotool search --onlyvisible --name '^Brindlecove$' 2>/dev/null | head -n1");
+    if (id.empty()) std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  }
+  ASSERT_FALSE(id.empty()) << app.output();
+  id.erase(id.find_last_not_of("\n") + 1);
+  EXPECT_NE(app.output().find("failed to open database"), std::string::npos)
+      << "the text is on standard error before the dialog waits";
+  std::system(("xdotool mousemove --window " + id + " 20 20 key Escape").c_str());
+  int status = app.finish();
+  std::string out = app.output();
   ASSERT_TRUE(WIFEXITED(status)) << out;
   EXPECT_EQ(WEXITSTATUS(status), 101) << out;
-  // One line of its own, whatever else the toolkit printed.
+  // One line of its own, whatever else the toolkit printed, naming the file.
   std::string text = "\n" + out;
-  EXPECT_NE(text.find("\nfailed to open database: "), std::string::npos) << out;
+  std::string db = (tmp.path() / "data" / "com.brindlecove.app" / "brindlecove.db").string();
+  EXPECT_NE(text.find("\nfailed to open database " + db + ": "), std::string::npos) << out;
+}
+
+TEST_F(ShellDisplay, WithoutASessionBusASecondLaunchLeavesTheFirstAlone) {
+  // No bus: the desktop's handover cannot run, so only the data directory
+  // lock keeps a second process away from the database.
+  std::string env = "DBUS_SESSION_BUS_ADDRESS=unix:path=/nonexistent/bus XDG_DATA_HOME=" +
+                    quoted((tmp.path() / "data").string()) +
+                    " XDG_CACHE_HOME=" + quoted((tmp.path() / "cache").string()) + " ";
+  Background first(env + "timeout -s KILL 60 " + quoted(BC_APP_BINARY) + " 2>&1");
+  ASSERT_TRUE(first.started());
+  fs::path db = tmp.path() / "data" / "com.brindlecove.app" / "brindlecove.db";
+  for (int i = 0; i < 300 && !fs::exists(db); ++i)
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  ASSERT_TRUE(fs::exists(db)) << first.output();
+  std::this_thread::sleep_for(std::chrono::milliseconds(500));
+
+  Background second(env + "timeout -s KILL 30 " + quoted(BC_APP_BINARY) + " 2>&1");
+  int status = second.finish();
+  std::string out = second.output();
+  ASSERT_TRUE(WIFEXITED(status)) << out;
+  EXPECT_EQ(WEXITSTATUS(status), 1) << out;
+  EXPECT_NE(out.find("Brindlecove is already running for "), std::string::npos) << out;
+  EXPECT_EQ(out.find("taken by another program"), std::string::npos)
+      << "the second never reached the shortcut: " << out;
+
+  std::system(("pkill -TERM -f " + quoted("^" + std::string(BC_APP_BINARY) + "$")).c_str());
+  int first_status = first.finish();
+  EXPECT_TRUE(WIFEXITED(first_status) && WEXITSTATUS(first_status) == 0) << first.output();
+}
+
+TEST_F(ShellDisplay, BothPagesShareOneWebProcess) {
+  Background app("XDG_DATA_HOME=" + quoted((tmp.path() / "data").string()) +
+                 " XDG_CACHE_HOME=" + quoted((tmp.path() / "cache").string()) +
+                 " timeout -s KILL 60 " + quoted(BC_APP_BINARY) + " 2>&1");
+  ASSERT_TRUE(app.started());
+  std::string pattern = quoted("^" + std::string(BC_APP_BINARY) + "$");
+  std::string pid;
+  for (int i = 0; i < 100 && pid.empty(); ++i) {
+    pid = shell_out("pgrep -f " + pattern + " | head -n1");
+    if (pid.empty()) std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  }
+  ASSERT_FALSE(pid.empty());
+  pid.erase(pid.find_last_not_of("\n") + 1);
+  // Both pages load within a few seconds; count the web processes then.
+  std::string count;
+  for (int i = 0; i < 60; ++i) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    count = shell_out("pgrep -c -P " + pid + " WebKitWebProces");
+  }
+  EXPECT_EQ(count, "1\n") << app.output();
+  std::system(("pkill -TERM -f " + pattern).c_str());
+  app.finish();
 }
 
 TEST_F(ShellDisplay, LocalStorageOutlivesTheProcessAndIsSharedByBothPages) {

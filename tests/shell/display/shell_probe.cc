@@ -174,9 +174,14 @@ void count_visible_toplevels() {
   result("visible_toplevels", std::to_string(n));
 }
 
-// Collects events delivered to the page, as the page's bridge module would.
+// Collects events delivered to the page. The page's own bridge module may
+// install its receiver later; it is kept and served too, so the page works
+// on while the probe listens.
 const char* kCollect =
-    "window.__got = []; window.__bcDeliver = (n, p) => window.__got.push([n, JSON.parse(p)]);"
+    "window.__got = []; let page = null;"
+    "Object.defineProperty(window, '__bcDeliver', {configurable: true,"
+    " get() { return (n, p) => { window.__got.push([n, JSON.parse(p)]); if (page) page(n, p); }; },"
+    " set(f) { page = f; }});"
     "return '{}';";
 
 // awaitEvents(n): waits (up to 5 s) until n events arrived.

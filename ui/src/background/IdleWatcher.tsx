@@ -1,0 +1,4 @@
+// Placeholder until this component is built; it draws nothing.
+export function IdleWatcher() {
+  return null;
+}

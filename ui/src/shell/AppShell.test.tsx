@@ -1,0 +1,238 @@
+import { act, cleanup, fireEvent, render, screen, waitFor, within } from "@testing-library/react";
+import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
+import type { TimeEntry } from "../api/types";
+import { setBridge } from "../bridge";
+import { useStore } from "../store/store";
+import { installFakeBridge, listenerCount, type FakeBridge } from "../test/fakeBridge";
+import { entry, project } from "../test/records";
+import { resetStore } from "../test/storeReset";
+import { AppShell } from "./AppShell";
+
+let fake: FakeBridge;
+let running: TimeEntry | null;
+
+function setup(over: Record<string, (a: Record<string, unknown>) => unknown> = {}) {
+  running = null;
+  fake = installFakeBridge({
+    list_projects: () => [project("p1")],
+    list_entries: () => (running ? [running] : []),
+    get_running_entry: () => running,
+    get_auto_tracking: () => false,
+    get_browser_detail: () => false,
+    list_rules: () => [],
+    start_timer: () => (running = entry("e1", "2024-05-01T09:00:00.000Z", null)),
+    stop_timer: () => {
+      const done = { ...running!, end: "2024-05-01T10:00:00.000Z" };
+      running = null;
+      return done;
+    },
+    ...over,
+  });
+  fake.services["app.version"] = () => "0.26.1";
+  fake.services["window.start_dragging"] = () => null;
+}
+
+async function renderReady() {
+  render(<AppShell />);
+  await screen.findByRole("heading", { name: "Timer" });
+}
+
+const key = (k: string, init: KeyboardEventInit = {}, target: Element = document.body) =>
+  act(() => {
+    fireEvent.keyDown(target, { key: k, ...init });
+  });
+
+beforeEach(() => {
+  resetStore();
+  setup();
+});
+
+afterEach(() => {
+  cleanup();
+  setBridge(null);
+  vi.useRealTimers();
+});
+
+describe("frame and sidebar", () => {
+  it("shows Loading… until the first load, then the timer view", async () => {
+    render(<AppShell />);
+    expect(screen.getByText("Loading…")).toBeTruthy();
+    await screen.findByRole("heading", { name: "Timer" });
+    expect(screen.queryByText("Loading…")).toBeNull();
+    expect(fake.names().filter((n) => n === "list_projects")).toHaveLength(1);
+  });
+
+  it("lists the eight views in order and switches on a click", async () => {
+    await renderReady();
+    const nav = screen.getByRole("navigation");
+    const labels = within(nav).getAllByRole("button").map((b) => b.textContent);
+    expect(labels).toEqual([
+      "Timer", "Timeline", "Projects", "Reports", "Activity", "Invoices", "Team", "Settings",
+    ]);
+    fireEvent.click(within(nav).getByRole("button", { name: "Reports" }));
+    expect(screen.getByRole("heading", { name: "Reports" })).toBeTruthy();
+    expect(within(nav).getByRole("button", { name: "Reports" }).className).toBe("nav-item active");
+  });
+
+  it("shows the version line once the shell gave it, and leaves it out on failure", async () => {
+    await renderReady();
+    expect(await screen.findByText("v0.26.1")).toBeTruthy();
+    expect(screen.getByText("Local only")).toBeTruthy();
+    cleanup();
+    delete fake.services["app.version"];
+    await renderReady();
+    await act(async () => {});
+    expect(document.querySelector(".version-note")).toBeNull();
+  });
+
+  it("a failed first load shows the error as text with a usable sidebar", async () => {
+    setup({ list_entries: () => { throw "<b>no such table</b>: time_entries"; } });
+    render(<AppShell />);
+    const err = await screen.findByText("Something went wrong: <b>no such table</b>: time_entries");
+    expect(err.className).toBe("empty error");
+    expect(document.querySelector("b")).toBeNull();
+    fireEvent.click(screen.getByRole("button", { name: "Projects" }));
+    expect(useStore.getState().view).toBe("projects");
+    expect(screen.queryByRole("heading", { name: "Projects" })).toBeNull();
+  });
+});
+
+describe("keyboard", () => {
+  it("Ctrl+3 switches views, also from a text field, and closes the palette", async () => {
+    await renderReady();
+    act(() => useStore.getState().setQuickAdd(true));
+    const field = document.createElement("input");
+    document.body.append(field);
+    await key("3", { ctrlKey: true }, field);
+    expect(useStore.getState()).toMatchObject({ view: "projects", quickAdd: false });
+    field.remove();
+  });
+
+  it("s starts and stops the timer with a toast each time", async () => {
+    await renderReady();
+    await key("s");
+    await screen.findByText("Timer running");
+    expect(useStore.getState().running?.id).toBe("e1");
+    await key("S");
+    await screen.findByText("Timer stopped");
+    expect(useStore.getState().running).toBeNull();
+    expect(fake.names()).toContain("stop_timer");
+  });
+
+  it("a failed start shows the command's text as an error toast", async () => {
+    setup({ start_timer: () => { throw "database is locked"; } });
+    await renderReady();
+    await key("s");
+    const toast = await screen.findByRole("alert");
+    expect(toast.textContent).toContain("database is locked");
+    expect(toast.className).toBe("toast error");
+  });
+
+  it("? opens the cheatsheet; Escape, the overlay and the close button close it", async () => {
+    await renderReady();
+    await key("?");
+    const dialog = screen.getByRole("dialog", { name: "Keyboard shortcuts" });
+    expect(document.activeElement).toBe(within(dialog).getByRole("button", { name: "Close" }));
+    await key("Escape");
+    expect(screen.queryByRole("dialog")).toBeNull();
+
+    await key("?");
+    fireEvent.click(screen.getByRole("dialog"));
+    expect(screen.queryByRole("dialog")).not.toBeNull();
+    fireEvent.click(document.querySelector(".modal-overlay")!);
+    expect(screen.queryByRole("dialog")).toBeNull();
+
+    await key("?");
+    fireEvent.click(screen.getByRole("button", { name: "Close" }));
+    expect(screen.queryByRole("dialog")).toBeNull();
+  });
+
+  it("Ctrl+K does nothing while the cheatsheet is open, and s is ignored there", async () => {
+    await renderReady();
+    await key("?");
+    await key("k", { ctrlKey: true });
+    expect(useStore.getState().quickAdd).toBe(false);
+    await key("s");
+    expect(fake.names()).not.toContain("start_timer");
+  });
+
+  it("Ctrl+K opens the palette and closes it again", async () => {
+    await renderReady();
+    await key("k", { ctrlKey: true });
+    expect(useStore.getState().quickAdd).toBe(true);
+    expect(screen.getByRole("dialog", { name: "Command palette" })).toBeTruthy();
+    await key("k", { ctrlKey: true });
+    expect(useStore.getState().quickAdd).toBe(false);
+    expect(screen.queryByRole("dialog")).toBeNull();
+  });
+});
+
+describe("shell events", () => {
+  it("sync-error shows the banner, synced clears it", async () => {
+    await renderReady();
+    await waitFor(() => expect(listenerCount(fake, "sync-error")).toBe(1));
+    act(() => fake.fire("sync-error", "folder is gone <img src=x>"));
+    const banner = screen.getByRole("alert");
+    expect(banner.className).toBe("sync-banner");
+    expect(banner.textContent).toContain("Sync: folder is gone <img src=x>");
+    expect(document.querySelector("img")).toBeNull();
+    act(() => fake.fire("sync-error", ""));
+    expect(screen.getByRole("alert").textContent).toContain("Sync: Background sync failed.");
+    act(() => fake.fire("synced", 0));
+    expect(screen.queryByRole("alert")).toBeNull();
+  });
+
+  it("the banner's close button clears it", async () => {
+    await renderReady();
+    await waitFor(() => expect(listenerCount(fake, "sync-error")).toBe(1));
+    act(() => fake.fire("sync-error", null));
+    fireEvent.click(within(screen.getByRole("alert")).getByRole("button", { name: "Dismiss" }));
+    expect(screen.queryByRole("alert")).toBeNull();
+  });
+
+  it.each([
+    [0, []],
+    [null, []],
+    [2, ["get_running_entry", "list_entries", "list_projects", "list_rules"]],
+  ])("synced with %j reloads %j", async (payload, reloads) => {
+    await renderReady();
+    await waitFor(() => expect(listenerCount(fake, "synced")).toBe(1));
+    fake.calls.length = 0;
+    act(() => fake.fire("synced", payload));
+    await act(async () => {});
+    expect(fake.names().sort()).toEqual([...reloads].sort());
+  });
+
+  it("timer-changed reloads the running entry and the entries", async () => {
+    await renderReady();
+    await waitFor(() => expect(listenerCount(fake, "timer-changed")).toBe(1));
+    running = entry("e9", "2024-05-01T09:00:00.000Z", null);
+    fake.calls.length = 0;
+    act(() => fake.fire("timer-changed"));
+    await waitFor(() => expect(useStore.getState().running?.id).toBe("e9"));
+    expect(fake.names().sort()).toEqual(["get_running_entry", "list_entries"]);
+  });
+
+  it("keeps one listener per event across a remount", async () => {
+    const { unmount } = render(<AppShell />);
+    await waitFor(() => expect(listenerCount(fake, "synced")).toBe(1));
+    unmount();
+    expect(listenerCount(fake, "synced")).toBe(0);
+    render(<AppShell />);
+    await waitFor(() => expect(listenerCount(fake, "synced")).toBe(1));
+  });
+});
+
+describe("drag regions", () => {
+  it("the drag strip and the brand row move the window; nav buttons do not", async () => {
+    await renderReady();
+    const drags = () => fake.names().filter((n) => n === "window.start_dragging").length;
+    fireEvent.mouseDown(document.querySelector(".titlebar-drag")!, { button: 0, detail: 1 });
+    fireEvent.mouseDown(document.querySelector(".brand-name")!, { button: 0, detail: 1 });
+    fireEvent.mouseDown(screen.getByRole("heading", { name: "Timer" }), { button: 0, detail: 1 });
+    expect(drags()).toBe(3);
+    fireEvent.mouseDown(screen.getByRole("button", { name: "Timer" }), { button: 0, detail: 1 });
+    fireEvent.mouseDown(document.querySelector(".brand")!, { button: 2, detail: 1 });
+    expect(drags()).toBe(3);
+  });
+});

@@ -1,0 +1,54 @@
+import { useEffect, useRef } from "react";
+import { Icon } from "../design/Icon";
+import { keyCaps, shortcutGroups } from "./cheatsheet";
+
+export function ShortcutCheatsheet({ onClose }: { onClose: () => void }) {
+  const closeRef = useRef<HTMLButtonElement>(null);
+  const latestClose = useRef(onClose);
+  latestClose.current = onClose;
+
+  useEffect(() => {
+    closeRef.current?.focus();
+    const onKey = (e: KeyboardEvent) => {
+      if (e.key === "Escape") latestClose.current();
+    };
+    window.addEventListener("keydown", onKey);
+    return () => window.removeEventListener("keydown", onKey);
+  }, []);
+
+  return (
+    <div className="modal-overlay" onClick={onClose}>
+      <div
+        className="modal shortcuts-modal"
+        role="dialog"
+        aria-modal="true"
+        aria-label="Keyboard shortcuts"
+        onClick={(e) => e.stopPropagation()}
+      >
+        <div className="modal-head">
+          <h2>Keyboard shortcuts</h2>
+          <button ref={closeRef} className="icon-btn" aria-label="Close" onClick={onClose}>
+            <Icon name="close" size={16} />
+          </button>
+        </div>
+        {shortcutGroups().map((g) => (
+          <div className="shortcut-group" key={g.title}>
+            <h3 className="shortcut-group-title muted">{g.title}</h3>
+            {g.rows.map((r) => (
+              <div className="shortcut-row" key={r.keys}>
+                <span className="shortcut-keys">
+                  {keyCaps(r.keys).map((k, i) => (
+                    <kbd className="kbd" key={i}>
+                      {k}
+                    </kbd>
+                  ))}
+                </span>
+                <span className="shortcut-what">{r.text}</span>
+              </div>
+            ))}
+          </div>
+        ))}
+      </div>
+    </div>
+  );
+}

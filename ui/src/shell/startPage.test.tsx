@@ -1,0 +1,46 @@
+import { act, screen } from "@testing-library/react";
+import { afterEach, describe, expect, it } from "vitest";
+import type { Root } from "react-dom/client";
+import { setBridge } from "../bridge";
+import { installFakeBridge } from "../test/fakeBridge";
+import { resetStore } from "../test/storeReset";
+import { startPage } from "./startPage";
+
+let root: Root | null = null;
+
+afterEach(() => {
+  act(() => root?.unmount());
+  root = null;
+  document.body.className = "";
+  document.body.innerHTML = "";
+  setBridge(null);
+  resetStore();
+});
+
+async function start(label: string) {
+  const fake = installFakeBridge({ list_projects: () => [], list_entries: () => [], get_running_entry: () => null });
+  fake.label = label;
+  const el = document.createElement("div");
+  document.body.append(el);
+  await act(async () => {
+    root = await startPage(el);
+  });
+  return fake;
+}
+
+describe("page start", () => {
+  it("a window labelled hud gets the panel, a clear background and no first load", async () => {
+    const fake = await start("hud");
+    expect(document.body.classList.contains("hud-window")).toBe(true);
+    expect(document.querySelector(".hud-panel")).not.toBeNull();
+    expect(document.querySelector(".sidebar")).toBeNull();
+    expect(fake.calls.filter((c) => !c[0].includes("."))).toEqual([]);
+  });
+
+  it("any other window gets the application and runs the first load", async () => {
+    const fake = await start("main");
+    expect(document.body.classList.contains("hud-window")).toBe(false);
+    expect(screen.getByText("Brindlecove")).toBeTruthy();
+    expect(fake.names()).toContain("list_projects");
+  });
+});

@@ -1,0 +1,21 @@
+// Puts the store back into its state at page load (actions stay).
+import { DEFAULT_SETTINGS } from "../store/settings";
+import { useStore } from "../store/store";
+
+export function resetStore(): void {
+  useStore.setState({
+    view: "timer",
+    projects: [],
+    entries: [],
+    running: null,
+    ready: false,
+    error: null,
+    settings: { ...DEFAULT_SETTINGS },
+    autoTracking: false,
+    browserDetail: false,
+    rules: [],
+    quickAdd: false,
+    toasts: [],
+    lastToastId: 0,
+  });
+}
