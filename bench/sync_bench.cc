@@ -1,6 +1,9 @@
 // Merging one peer file of 100,000 entries, into an empty database and again
 // when nothing changed, side by side with a bare SQLite upsert of the same
 // rows plus one key derivation. The pass is meant to stay within 3x of that.
+// And two installations of 200,000 entries syncing both ways (a file well
+// above 50 MB each way), against the bare upserts of the same two merges
+// plus one key derivation, with the same 3x goal.
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
 
@@ -28,7 +31,7 @@ std::string id(int kind, int n) {
   return buf;
 }
 
-bc::sync::SyncPayload make_payload() {
+bc::sync::SyncPayload make_payload(int entries = kEntries) {
   bc::sync::SyncPayload p;
   p.version = 1;
   p.device = id(9, 9);
@@ -44,7 +47,7 @@ bc::sync::SyncPayload make_payload() {
     r.updated_at = "2024-01-02T00:00:00.000Z";
     p.projects.push_back(r);
   }
-  for (int i = 0; i < kEntries; ++i) {
+  for (int i = 0; i < entries; ++i) {
     bc::sync::SEntry e;
     e.id = id(2, i);
     e.project_id = id(1, i % 20);
@@ -180,10 +183,74 @@ void BM_Sync_MergeUnchanged(benchmark::State& state) {
   }
 }
 
+constexpr int kLargeEntries = 200'000;
+
+const bc::sync::SyncPayload& large_payload() {
+  static const bc::sync::SyncPayload p = make_payload(kLargeEntries);
+  return p;
+}
+
+// An installation of its own folder holding large_payload()'s rows as its own.
+struct LargeInstallation : bc::bench::BenchApp {
+  explicit LargeInstallation(const fs::path& dir, const fs::path& folder) {
+    fs::create_directories(dir);
+    bc::sqlite::Conn c = bc::sqlite::Conn::open((dir / "brindlecove.db").string());
+    bc::db::init(c);
+    bc::db::set_meta(c, "sync_folder", folder.string());
+    attach(std::move(c));
+  }
+};
+
+// Both merges' upserts: into an empty database, then over the same rows.
+void BM_Baseline_TwoWay200kUpsertsPlusDerive(benchmark::State& state) {
+  for (auto _ : state) {
+    state.PauseTiming();
+    fs::path root = fixture().root / "large-base";
+    fs::remove_all(root);
+    auto in = std::make_unique<LargeInstallation>(root / "b", root);
+    state.ResumeTiming();
+    in->app.db->with([](bc::sqlite::Conn& c) {
+      upsert_rows(c, large_payload());
+      upsert_rows(c, large_payload());
+    });
+    derive_once();
+    state.PauseTiming();
+    in.reset();
+    state.ResumeTiming();
+  }
+}
+
+// a publishes 200,000 entries (untimed); b's pass takes them into its empty
+// database and publishes them again; a's pass checks its own file and takes
+// b's, which changes nothing.
+void BM_Sync_TwoWay200k(benchmark::State& state) {
+  for (auto _ : state) {
+    state.PauseTiming();
+    fs::path root = fixture().root / "large";
+    fs::remove_all(root);
+    fs::path folder = root / "folder";
+    fs::create_directories(folder);
+    auto a = std::make_unique<LargeInstallation>(root / "a", folder);
+    auto b = std::make_unique<LargeInstallation>(root / "b", folder);
+    a->app.db->with([](bc::sqlite::Conn& c) { upsert_rows(c, large_payload()); });
+    bc::sync::perform_sync(a->app, kPass);
+    state.ResumeTiming();
+    uint64_t from_a = bc::sync::perform_sync(b->app, kPass);
+    uint64_t from_b = bc::sync::perform_sync(a->app, kPass);
+    if (from_a != 1 || from_b != 1) state.SkipWithError("peer file not merged");
+    state.PauseTiming();
+    a.reset();
+    b.reset();
+    state.ResumeTiming();
+  }
+}
+
 BENCHMARK(BM_Baseline_UpsertIntoEmptyPlusDerive)->Unit(benchmark::kMillisecond)->Iterations(5)->UseRealTime();
 BENCHMARK(BM_Sync_MergeIntoEmpty)->Unit(benchmark::kMillisecond)->Iterations(5)->UseRealTime();
 BENCHMARK(BM_Baseline_UpsertUnchangedPlusDerive)->Unit(benchmark::kMillisecond)->Iterations(5)->UseRealTime();
 BENCHMARK(BM_Sync_MergeUnchanged)->Unit(benchmark::kMillisecond)->Iterations(5)->UseRealTime();
+BENCHMARK(BM_Baseline_TwoWay200kUpsertsPlusDerive)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
+BENCHMARK(BM_Sync_TwoWay200k)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
 
 }  // namespace
 

@@ -17,9 +17,6 @@
 namespace bc::backup {
 namespace {
 
-// No backup can be larger than the biggest container (2^36 bytes of
-// plaintext); a larger file only has to be recognised as not opening.
-constexpr size_t kMaxBackupFile = (size_t{1} << 36) + kOverhead;
 
 bool meta_on(const BackupData& d, std::string_view key) {
   for (const MetaPair& m : d.meta) {
@@ -45,7 +42,18 @@ void write_safety_copy(AppState& app) {
   }
 }
 
+std::string too_large_text(size_t size) {
+  return "That backup file is too large: " + std::to_string(size) + " bytes, at most " +
+         std::to_string(kMaxBackupFileBytes) + " can be restored.";
+}
+
 }  // namespace
+
+void remove_snapshot_leftover(const std::filesystem::path& data_dir) {
+  if (data_dir.empty()) return;
+  std::error_code ignored;
+  std::filesystem::remove(temporary_name_for(data_dir / kSnapshotFileName), ignored);
+}
 
 void export_backup(AppState& app, const std::string& path, const std::string& passphrase) {
   if (scalar_count(passphrase) < kMinPassphraseChars) {
@@ -74,12 +82,8 @@ void export_backup(AppState& app, const std::string& path, const std::string& pa
 void import_backup(AppState& app, const std::string& path, const std::string& passphrase) {
   BackupData data;
   {
-    LimitedRead file = read_regular_file(path, kMaxBackupFile);
-    if (file.over_limit) {
-      // Too long to be a container: tell it apart as decrypt would.
-      if (file.data.compare(0, 4, "BCB1") != 0) throw Error(kNotABackup);
-      throw Error(kWrongPassphrase);
-    }
+    LimitedRead file = read_regular_file(path, kMaxBackupFileBytes);
+    if (file.over_limit) throw Error(too_large_text(file.size));
     // Opened where it was read: the file is the one copy of the plaintext.
     std::string_view plain = decrypt_in_place(file.data, passphrase);
     try {

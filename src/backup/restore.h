@@ -15,7 +15,7 @@ namespace bc::backup {
 // ids the backup brings back are removed again, or the next sync would see a
 // deletion as new as the restored row and delete it everywhere. A device_id
 // pair is taken only when it is a canonical version-4 UUID: the id names a
-// file in the sync folder.
+// file in the sync folder. sync_folder and sync_last pairs are never taken.
 void replace_data(sqlite::Conn& c, const BackupData& data);
 
 // The inserting half of replace_data, in the caller's transaction, into

@@ -1,10 +1,6 @@
 #include "commands/time_report.h"
 
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <algorithm>
-#include <cerrno>
 #include <chrono>
 
 #include "commands/cache_document.h"
@@ -164,32 +160,11 @@ std::string render_report_html(const std::vector<ReportRow>& rows, std::string_v
   return h;
 }
 
-namespace {
-
-// The user's file keeps its identity (a link, its permissions): the content
-// is replaced in place rather than renamed over.
-void replace_file_content(const std::string& path, std::string_view data) {
-  int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-  if (fd < 0) throw Error(os_error_text(errno));
-  while (!data.empty()) {
-    ssize_t n = ::write(fd, data.data(), data.size());
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      int err = errno;
-      ::close(fd);
-      throw Error(os_error_text(err));
-    }
-    data.remove_prefix(static_cast<size_t>(n));
-  }
-  if (::close(fd) != 0) throw Error(os_error_text(errno));
-}
-
-}  // namespace
-
 void export_csv(AppState& app, const std::string& path, std::string_view from, std::string_view to) {
   app.db->with([&](sqlite::Conn& c) {
     std::string text = render_csv(report_rows(c, from, to));
-    replace_file_content(path, text);
+    // A new file gets the usual permissions: a report is no secret.
+    write_file_atomic(path, text, 0666);
   });
 }
 

@@ -2,6 +2,7 @@
 
 #include <charconv>
 #include <cstdint>
+#include <vector>
 
 #include "app/ids.h"
 #include "time/timestamp.h"
@@ -117,19 +118,60 @@ void add_column_if_missing(sqlite::Conn& c, const std::string& table, const std:
     c.exec("ALTER TABLE " + table + " ADD COLUMN " + column + " " + declaration);
 }
 
-// Step 7, for one table. The stamp is SQLite's own clock in Timestamp form.
-std::string trigger_script(const std::string& t) {
-  const std::string now = "strftime('%Y-%m-%dT%H:%M:%fZ','now')";
-  return "CREATE TRIGGER IF NOT EXISTS " + t + "_sync_ins AFTER INSERT ON " + t +
-         " FOR EACH ROW WHEN NEW.updated_at IS NULL BEGIN UPDATE " + t + " SET updated_at = " + now +
-         " WHERE rowid = NEW.rowid; END;\n"
-         "CREATE TRIGGER IF NOT EXISTS " + t + "_sync_upd AFTER UPDATE ON " + t +
-         " FOR EACH ROW WHEN NEW.updated_at = OLD.updated_at BEGIN UPDATE " + t + " SET updated_at = " + now +
-         " WHERE rowid = NEW.rowid; END;\n"
-         "CREATE TRIGGER IF NOT EXISTS " + t + "_sync_del AFTER DELETE ON " + t +
-         " FOR EACH ROW BEGIN INSERT OR REPLACE INTO tombstones (entity, id, deleted_at) VALUES ('" + t +
-         "', OLD.id, " + now + "); END;";
+// ---- Change-tracking triggers (step 7) ----
+//
+// A record's change stamp never goes backwards, whatever this computer's
+// clock says: each stamp is the later of now and one millisecond past the
+// record's previous stamp (its row's, or for a row coming back under a
+// deleted id, its tombstone's). So an edit made here after receiving a
+// record from a computer whose clock runs ahead still beats that record on
+// every peer. A stamp that does not read as a time counts for nothing.
+
+const char* const kNow = "strftime('%Y-%m-%dT%H:%M:%fZ','now')";
+
+std::string after(const std::string& stamp) {
+  return "COALESCE(strftime('%Y-%m-%dT%H:%M:%fZ'," + stamp + ",'+0.001 seconds'),'')";
 }
+
+struct Trigger {
+  std::string name;
+  std::string sql;
+};
+
+std::vector<Trigger> triggers_of(const std::string& t) {
+  const std::string tomb =
+      "(SELECT deleted_at FROM tombstones WHERE entity = '" + t + "' AND id = NEW.id)";
+  return {
+      {t + "_sync_ins",
+       "CREATE TRIGGER " + t + "_sync_ins AFTER INSERT ON " + t +
+           " FOR EACH ROW WHEN NEW.updated_at IS NULL BEGIN UPDATE " + t + " SET updated_at = max(" +
+           kNow + "," + after(tomb) + ") WHERE rowid = NEW.rowid; END"},
+      {t + "_sync_upd",
+       "CREATE TRIGGER " + t + "_sync_upd AFTER UPDATE ON " + t +
+           " FOR EACH ROW WHEN NEW.updated_at = OLD.updated_at BEGIN UPDATE " + t +
+           " SET updated_at = max(" + kNow + "," + after("OLD.updated_at") +
+           ") WHERE rowid = NEW.rowid; END"},
+      {t + "_sync_del",
+       "CREATE TRIGGER " + t + "_sync_del AFTER DELETE ON " + t +
+           " FOR EACH ROW BEGIN INSERT OR REPLACE INTO tombstones (entity, id, deleted_at) VALUES ('" +
+           t + "', OLD.id, max(" + kNow + "," + after("COALESCE(OLD.updated_at, OLD.created_at)") +
+           ")); END"},
+  };
+}
+
+// A trigger of an older definition is replaced; an up-to-date one is left.
+void ensure_trigger(sqlite::Conn& c, const Trigger& tr) {
+  sqlite::Stmt q(c, "SELECT sql FROM sqlite_master WHERE type = 'trigger' AND name = ?1");
+  q.bind(1, tr.name);
+  if (q.step()) {
+    if (q.type(0) == SQLITE_TEXT && q.text(0) == tr.sql) return;
+    q.reset();
+    c.exec("DROP TRIGGER " + tr.name);
+  }
+  c.exec(tr.sql);
+}
+
+// ---- end of the change-tracking triggers ----
 
 }  // namespace
 
@@ -156,7 +198,8 @@ void init(sqlite::Conn& c) {
     c.exec(std::string("UPDATE ") + t + " SET updated_at = created_at WHERE updated_at IS NULL");
   }
 
-  for (const char* t : kSyncedTables) c.exec(trigger_script(t));
+  for (const char* t : kSyncedTables)
+    for (const Trigger& tr : triggers_of(t)) ensure_trigger(c, tr);
 
   if (!get_meta(c, "device_id")) set_meta(c, "device_id", new_uuid_v4());
 }

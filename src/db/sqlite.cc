@@ -2,12 +2,12 @@
 
 namespace bc::sqlite {
 
-Conn Conn::open(const std::string& path, bool create) {
+Conn Conn::open(const std::string& path, bool create, const char* vfs) {
   sqlite3* h = nullptr;
   // Each connection is used by one thread at a time (Db's mutex, or the
   // sampler's own thread), so SQLite's per-call mutexes are pure overhead.
   int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX | (create ? SQLITE_OPEN_CREATE : 0);
-  int rc = sqlite3_open_v2(path.c_str(), &h, flags, nullptr);
+  int rc = sqlite3_open_v2(path.c_str(), &h, flags, vfs);
   if (rc != SQLITE_OK) {
     std::string msg = h ? sqlite3_errmsg(h) : sqlite3_errstr(rc);
     sqlite3_close(h);

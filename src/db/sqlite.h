@@ -15,8 +15,9 @@ namespace bc::sqlite {
 class Conn {
  public:
   Conn() = default;
-  // Opens (and with create, makes) the file read-write. Throws on failure.
-  static Conn open(const std::string& path, bool create = true);
+  // Opens (and with create, makes) the file read-write, through the named
+  // SQLite VFS or the default one. Throws on failure.
+  static Conn open(const std::string& path, bool create = true, const char* vfs = nullptr);
   // In-memory database, for tests.
   static Conn open_memory();
   ~Conn();

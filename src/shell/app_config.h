@@ -11,6 +11,12 @@ namespace bc::shell {
 
 inline constexpr const char* kProductName = "Brindlecove";
 inline constexpr const char* kAppVersion = "0.26.1";
+// Where newer versions are announced, and the key their packages are signed
+// with (Base64 of a minisign public key document).
+inline constexpr const char* kUpdateEndpoint = "https://download.brindlecove.app/latest.json";
+inline constexpr const char* kUpdatePublicKey =
+    "dW50cnVzdGVkIGNvbW1lbnQ6IG1pbmlzaWduIHB1YmxpYyBrZXk6IDAzODFDQzMzMzhERDA1MUYKUldRZkJkMDRNOHlCQTNV"
+    "L2kwS3QyZURXbG9rdjk1YUF2dGxJakViWXdnaVc0MzBvVGVoaTRFWHgK";
 inline constexpr const char* kAppId = "com.brindlecove.app";
 inline constexpr const char* kAppDescription = "Privacy-first, fully-local time tracking";
 inline constexpr const char* kPackageName = "brindlecove";

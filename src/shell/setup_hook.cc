@@ -1,5 +1,6 @@
 #include "shell/setup_hook.h"
 
+#include "backup/backup_commands.h"
 #include "util/error.h"
 
 namespace bc::shell {
@@ -9,6 +10,7 @@ bool run_setup_hook(AppState& app, SetupSteps& steps, StartupError& err, std::os
   // never touches Db, so starting it right after is the same as starting it
   // between the switches and Db.
   if (!open_store(app, err)) return false;
+  backup::remove_snapshot_leftover(app.paths.data_dir);
 
   try {
     steps.start_sampler(app.paths.data_dir / kDbFileName, app.auto_tracking, app.domain_detail);

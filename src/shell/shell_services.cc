@@ -196,6 +196,7 @@ void GtkServices::open_address(const std::string& url) {
 
 void GtkServices::call(std::string_view label, std::string_view op, const JsonArgs& args,
                        Reply reply) {
+  if (override_ && override_->call(host_, label, op, args, reply)) return;
   GtkWindow* win = host_.window(label);
   if (op == "app.version") return reply(ok(kAppVersion));
   if (op == "app.name") return reply(ok(kProductName));
@@ -247,9 +248,13 @@ void GtkServices::call(std::string_view label, std::string_view op, const JsonAr
     return process_.request_exit(host_, code);
   }
   if (op == "process.restart") {
-    process_.request_restart(host_);
-    return reply(ok(nullptr));
+    process_.check_restart();
+    reply(ok(nullptr));
+    return updater_.when_idle([this] { process_.request_restart(host_); });
   }
+  if (op == "updater.check") return updater_.check(reply);
+  if (op == "updater.download_and_install")
+    return updater_.download_and_install(host_, std::string(label), args, reply);
   throw Error("the service operation " + std::string(op) + " is not available");
 }
 
@@ -264,9 +269,12 @@ void ProcessControl::request_exit(ShellHost& host, int code) {
   host.quit();
 }
 
-void ProcessControl::request_restart(ShellHost& host) {
+void ProcessControl::check_restart() const {
   if (exe_.empty() || access(exe_.c_str(), X_OK) != 0)
     throw Error("Restart failed: the application's executable cannot be found");
+}
+
+void ProcessControl::request_restart(ShellHost& host) {
   restart_ = true;
   host.quit();
 }

@@ -5,7 +5,9 @@
 #include <string>
 
 #include "shell/bridge_protocol.h"
+#include "shell/service_override.h"
 #include "shell/shell_host.h"
+#include "shell/updater_service.h"
 
 namespace bc::shell {
 
@@ -16,6 +18,10 @@ class ProcessControl {
   ProcessControl();
   void request_exit(ShellHost& host, int code);
   void request_restart(ShellHost& host);
+  // Throws Error when no executable can be started again.
+  void check_restart() const;
+  bool restarting() const { return restart_; }
+  const std::string& exe() const { return exe_; }
   // After the event loop ended: relaunches when asked, else returns the exit code.
   int finish(int loop_status);
 
@@ -27,7 +33,12 @@ class ProcessControl {
 
 class GtkServices final : public ServiceBackend {
  public:
-  GtkServices(ShellHost& host, ProcessControl& process) : host_(host), process_(process) {}
+  // `override`, when given, gets the first chance at every operation.
+  GtkServices(ShellHost& host, ProcessControl& process, ServiceOverride* override = nullptr)
+      : host_(host),
+        process_(process),
+        override_(override),
+        updater_(builtin_updater_config(process.exe())) {}
   void call(std::string_view label, std::string_view op, const JsonArgs& args,
             Reply reply) override;
 
@@ -37,6 +48,8 @@ class GtkServices final : public ServiceBackend {
  private:
   ShellHost& host_;
   ProcessControl& process_;
+  ServiceOverride* override_;
+  UpdaterService updater_;
 };
 
 }  // namespace bc::shell

@@ -1,5 +1,6 @@
 #include "sync/merge.h"
 
+#include <charconv>
 #include <optional>
 
 namespace bc::sync {
@@ -35,6 +36,121 @@ std::optional<std::string> first_text(sqlite::Stmt& s) {
   return out;
 }
 
+// The tie-break text of a record: every field length-prefixed, so two
+// records differ in text exactly when they differ in content. Each
+// installation computes it alike, so at equal change times all of them keep
+// the same version: the one with the byte-wise larger text.
+class TieText {
+ public:
+  TieText& text(const std::string& v) {
+    char buf[24];
+    auto r = std::to_chars(buf, buf + sizeof buf, v.size());
+    out_.append("s").append(buf, r.ptr).append(":").append(v);
+    return *this;
+  }
+  TieText& text(const OptText& v) { return v ? text(*v) : null(); }
+  TieText& number(const OptNum& v) {
+    if (!v) return null();
+    char buf[32];
+    auto r = std::to_chars(buf, buf + sizeof buf, *v);
+    out_.append("n").append(buf, r.ptr).append(";");
+    return *this;
+  }
+  TieText& boolean(const std::optional<bool>& v) {
+    if (!v) return null();
+    out_ += *v ? "t" : "f";
+    return *this;
+  }
+  std::string take() { return std::move(out_); }
+
+ private:
+  TieText& null() {
+    out_ += "z";
+    return *this;
+  }
+  std::string out_;
+};
+
+template <class V>
+std::optional<V> flat(const strict::ThreeState<V>& v) {
+  return v && *v ? std::optional<V>(**v) : std::nullopt;
+}
+
+std::string tie_text(const SProject& p) {
+  return TieText()
+      .text(p.id).text(p.name).text(p.client).text(p.color).number(p.hourly_rate)
+      .number(flat(p.budget_hours)).text(flat(p.budget_period)).boolean(p.archived)
+      .text(p.created_at).text(p.updated_at).take();
+}
+
+std::string tie_text(const SEntry& e) {
+  return TieText()
+      .text(e.id).text(e.project_id).text(e.description).text(e.start).text(e.end)
+      .boolean(e.billable).text(e.tags).text(e.created_at).text(e.updated_at).take();
+}
+
+std::string tie_text(const SRule& r) {
+  return TieText()
+      .text(r.id).text(r.match_type).text(r.pattern).text(r.project_id).text(r.created_at)
+      .text(r.updated_at).take();
+}
+
+// The local rows as records, read only for ties.
+class LocalRows {
+ public:
+  explicit LocalRows(sqlite::Conn& c)
+      : project_(c,
+                 "SELECT id, name, client, color, hourly_rate, budget_hours, budget_period, "
+                 "archived, created_at, COALESCE(updated_at, created_at) FROM projects WHERE id = ?1"),
+        entry_(c,
+               "SELECT id, project_id, description, start, end, billable, tags, created_at, "
+               "COALESCE(updated_at, created_at) FROM time_entries WHERE id = ?1"),
+        rule_(c,
+              "SELECT id, match_type, pattern, project_id, created_at, "
+              "COALESCE(updated_at, created_at) FROM assignment_rules WHERE id = ?1") {}
+
+  std::string text(const SProject&, const std::string& id) {
+    SProject r;
+    project_.bind(1, id);
+    if (project_.step()) {
+      r = {project_.text(0), project_.text(1), project_.opt_text(2), project_.text(3),
+           project_.opt_real(4), {}, {}, project_.int64(7) != 0, project_.text(8),
+           project_.text(9)};
+      r.budget_hours.emplace(project_.opt_real(5));
+      r.budget_period.emplace(project_.opt_text(6));
+    }
+    project_.reset();
+    return tie_text(r);
+  }
+
+  std::string text(const SEntry&, const std::string& id) {
+    SEntry r;
+    entry_.bind(1, id);
+    if (entry_.step()) {
+      r = {entry_.text(0), entry_.opt_text(1), entry_.text(2), entry_.text(3), entry_.opt_text(4),
+           entry_.int64(5) != 0, entry_.opt_text(6), entry_.text(7), entry_.text(8)};
+    }
+    entry_.reset();
+    return tie_text(r);
+  }
+
+  std::string text(const SRule&, const std::string& id) {
+    SRule r;
+    rule_.bind(1, id);
+    if (rule_.step()) {
+      r = {rule_.text(0), rule_.text(1), rule_.text(2), rule_.text(3), rule_.text(4), rule_.text(5)};
+    }
+    rule_.reset();
+    return tie_text(r);
+  }
+
+ private:
+  sqlite::Stmt project_, entry_, rule_;
+};
+
+// What to do with a remote record.
+enum class Apply { No, Yes, OverEqualStamp };
+
 // The local change times of records and deletions, and the decision of
 // should_apply on them.
 class ChangeTimes {
@@ -59,15 +175,17 @@ class ChangeTimes {
     return first_text(s);
   }
 
-  // A deletion wins a tie, and so does the local row. Also tells whether a
-  // tombstone exists, so that the tombstone delete after a write runs only
-  // when there is one.
+  // A deletion wins a tie. Also tells whether a tombstone exists, so that
+  // the tombstone delete after a write runs only when there is one, and
+  // whether the local row has the same time (the caller then breaks the tie).
   bool should_apply(std::string_view table, const std::string& id, const std::string& remote,
-                    bool& had_tomb) {
+                    bool& had_tomb, bool& tie) {
     std::optional<std::string> tomb = tomb_time(table, id);
     had_tomb = tomb.has_value();
+    tie = false;
     if (tomb && *tomb >= remote) return false;
     std::optional<std::string> local = row_time(table, id);
+    tie = local && *local == remote;
     return !local || *local < remote;
   }
 
@@ -81,6 +199,10 @@ class Merger {
   explicit Merger(sqlite::Conn& c)
       : c_(c),
         times_(c),
+        local_(c),
+        project_unstamp_(c, "UPDATE projects SET updated_at = NULL WHERE id = ?1"),
+        entry_unstamp_(c, "UPDATE time_entries SET updated_at = NULL WHERE id = ?1"),
+        rule_unstamp_(c, "UPDATE assignment_rules SET updated_at = NULL WHERE id = ?1"),
         tomb_delete_(c, "DELETE FROM tombstones WHERE entity = ?1 AND id = ?2"),
         tomb_store_(c,
                     "INSERT INTO tombstones (entity, id, deleted_at) VALUES (?1, ?2, ?3) "
@@ -107,7 +229,8 @@ class Merger {
             "tags = CASE WHEN ?7 IS NULL THEN tags ELSE excluded.tags END, "
             "created_at = excluded.created_at, updated_at = excluded.updated_at"),
         rule_clash_(c,
-                    "SELECT COALESCE(updated_at, created_at) FROM assignment_rules "
+                    "SELECT id, match_type, pattern, project_id, created_at, "
+                    "COALESCE(updated_at, created_at) FROM assignment_rules "
                     "WHERE match_type = ?1 AND pattern = ?2 AND id != ?3"),
         rule_clash_delete_(c,
                            "DELETE FROM assignment_rules "
@@ -119,9 +242,18 @@ class Merger {
                      "pattern = excluded.pattern, project_id = excluded.project_id, "
                      "created_at = excluded.created_at, updated_at = excluded.updated_at") {}
 
-  bool decide(std::string_view table, const std::string& id, const std::string& remote,
-              bool& had_tomb) {
-    return times_.should_apply(table, id, remote, had_tomb);
+  // Equal times with different content: the larger tie text wins. The row
+  // then loses its stamp for a moment, so that writing the same stamp back
+  // is not taken for a local edit by the update trigger.
+  template <class R>
+  Apply decide(std::string_view table, const R& r, bool& had_tomb, sqlite::Stmt& unstamp) {
+    bool tie = false;
+    if (times_.should_apply(table, r.id, r.updated_at, had_tomb, tie)) return Apply::Yes;
+    if (!tie || tie_text(r) <= local_.text(r, r.id)) return Apply::No;
+    unstamp.bind(1, r.id);
+    unstamp.run();
+    unstamp.reset();
+    return Apply::OverEqualStamp;
   }
 
   void drop_tomb(std::string_view table, const std::string& id) {
@@ -132,7 +264,7 @@ class Merger {
 
   void project(const SProject& p) {
     bool had_tomb = false;
-    if (!decide("projects", p.id, p.updated_at, had_tomb)) return;
+    if (decide("projects", p, had_tomb, project_unstamp_) == Apply::No) return;
     bool budget_sent = p.budget_hours.has_value() || p.budget_period.has_value();
     sqlite::Stmt& s = project_upsert_;
     s.bind(1, p.id).bind(2, p.name).bind(3, p.client).bind(4, p.color).bind(5, p.hourly_rate);
@@ -146,7 +278,7 @@ class Merger {
 
   void entry(const SEntry& e) {
     bool had_tomb = false;
-    if (!decide("time_entries", e.id, e.updated_at, had_tomb)) return;
+    if (decide("time_entries", e, had_tomb, entry_unstamp_) == Apply::No) return;
     sqlite::Stmt& s = entry_upsert_;
     s.bind(1, e.id).bind(2, e.project_id).bind(3, e.description).bind(4, e.start).bind(5, e.end);
     s.bind(6, e.billable).bind(7, e.tags).bind(8, e.created_at).bind(9, e.updated_at);
@@ -157,14 +289,32 @@ class Merger {
 
   void rule(const SRule& r) {
     bool had_tomb = false;
-    if (!decide("assignment_rules", r.id, r.updated_at, had_tomb)) return;
+    bool tie = false;
+    bool over_equal = false;
+    if (!times_.should_apply("assignment_rules", r.id, r.updated_at, had_tomb, tie)) {
+      if (!tie || tie_text(r) <= local_.text(r, r.id)) return;
+      over_equal = true;
+    }
     rule_clash_.bind(1, r.match_type).bind(2, r.pattern).bind(3, r.id);
-    std::optional<std::string> clash = first_text(rule_clash_);
+    std::optional<SRule> clash;
+    if (rule_clash_.step()) {
+      clash = SRule{rule_clash_.text(0), rule_clash_.text(1), rule_clash_.text(2),
+                    rule_clash_.text(3), rule_clash_.text(4), rule_clash_.text(5)};
+    }
+    rule_clash_.reset();
     if (clash) {
-      if (*clash >= r.updated_at) return;
+      // The same tie-break as for one record: equal times keep the pair on
+      // the rule with the larger text, on every installation.
+      if (clash->updated_at > r.updated_at) return;
+      if (clash->updated_at == r.updated_at && tie_text(*clash) >= tie_text(r)) return;
       rule_clash_delete_.bind(1, r.match_type).bind(2, r.pattern).bind(3, r.id);
       rule_clash_delete_.run();
       rule_clash_delete_.reset();
+    }
+    if (over_equal) {
+      rule_unstamp_.bind(1, r.id);
+      rule_unstamp_.run();
+      rule_unstamp_.reset();
     }
     sqlite::Stmt& s = rule_upsert_;
     s.bind(1, r.id).bind(2, r.match_type).bind(3, r.pattern).bind(4, r.project_id);
@@ -194,6 +344,8 @@ class Merger {
  private:
   sqlite::Conn& c_;
   ChangeTimes times_;
+  LocalRows local_;
+  sqlite::Stmt project_unstamp_, entry_unstamp_, rule_unstamp_;
   sqlite::Stmt tomb_delete_, tomb_store_;
   sqlite::Stmt project_upsert_, entry_upsert_;
   sqlite::Stmt rule_clash_, rule_clash_delete_, rule_upsert_;
@@ -205,7 +357,8 @@ bool should_apply(sqlite::Conn& c, std::string_view table, const std::string& id
                   const std::string& remote_time) {
   if (!is_synced_table(table)) throw Error("not a synced table: " + std::string(table));
   bool had_tomb = false;
-  return ChangeTimes(c).should_apply(table, id, remote_time, had_tomb);
+  bool tie = false;
+  return ChangeTimes(c).should_apply(table, id, remote_time, had_tomb, tie);
 }
 
 void merge_payloads(sqlite::Conn& c, const std::vector<SyncPayload>& peers) {

@@ -4,6 +4,7 @@
 
 #include <cerrno>
 #include <filesystem>
+#include <limits>
 #include <mutex>
 #include <optional>
 #include <system_error>
@@ -47,8 +48,8 @@ Settings read_settings(AppState& app) {
 void check_own_file(const fs::path& own, const std::string& passphrase) {
   struct stat st {};
   if (::stat(own.c_str(), &st) != 0) return;  // first pass in this folder
-  LimitedRead r = read_regular_file(own, kMaxDeviceFileBytes);
-  if (r.over_limit) throw Error(os_error_text(EFBIG));
+  // Never refused for its size: this installation wrote it.
+  LimitedRead r = read_regular_file(own, std::numeric_limits<size_t>::max() - 1);
   try {
     backup::decrypt(r.data, passphrase);
   } catch (const Error&) {
@@ -77,7 +78,7 @@ std::vector<SyncPayload> read_peers(const fs::path& folder, const std::string& o
                                     const std::string& passphrase) {
   std::error_code ec;
   fs::directory_iterator it(folder, ec);
-  if (ec) throw Error(os_error_text(ec.value()));
+  if (ec) throw Error(path_error_text(folder, ec.value()));
   std::vector<SyncPayload> peers;
   for (fs::directory_iterator end; it != end; it.increment(ec)) {
     if (ec) break;
@@ -116,7 +117,17 @@ uint64_t perform_sync(AppState& app, const std::string& passphrase) {
   // commands changed since the merge.
   SyncPayload mine = app.db->with([](sqlite::Conn& c) { return collect_payload(c); });
   const std::string export_name = device_file_name(mine.device);
-  std::string sealed = backup::encrypt(write_payload(mine), passphrase);
+  std::string plain = write_payload(mine);
+  mine = SyncPayload{};
+  const size_t sealed_size = plain.size() + backup::kOverhead;
+  if (sealed_size > kMaxDeviceFileBytes) {
+    throw Error("This computer's sync file would be " + std::to_string(sealed_size) +
+                " bytes, more than the " + std::to_string(kMaxDeviceFileBytes) +
+                " bytes other computers read.");
+  }
+  std::string sealed = backup::encrypt(plain, passphrase);
+  plain.clear();
+  plain.shrink_to_fit();
   // "<name>.tmp": every installation's readers skip it, and a leftover of an
   // interrupted pass is reused instead of piling up in the shared folder.
   write_file_atomic_via(folder / export_name, folder / (export_name + ".tmp"), sealed);

@@ -17,8 +17,12 @@ inline constexpr const char* kEnterPassphrase = "Enter your sync passphrase.";
 inline constexpr const char* kNotSetUp = "Sync isn't set up yet.";
 inline constexpr const char* kWrongSyncPassphrase = "Wrong passphrase for this sync folder.";
 inline constexpr const char* kDeviceSuffix = ".bcsync";
-// Larger peer files are passed over; exactly this size is read.
-inline constexpr size_t kMaxDeviceFileBytes = 50'000'000;
+// Larger peer files are passed over by their size, unread; exactly this
+// size is read. The bound keeps a hostile file from exhausting memory and is
+// far above what heavy use writes (200,000 entries seal to about 64 MB). A
+// pass whose own file would be larger fails instead of writing a file that
+// every peer would pass over.
+inline constexpr size_t kMaxDeviceFileBytes = size_t{512} << 20;
 
 // The number of peer files merged, or Error with the text the user sees.
 uint64_t perform_sync(AppState& app, const std::string& passphrase);

@@ -6,10 +6,11 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <climits>
 #include <cstring>
 
-#include "app/ids.h"
 #include "util/error.h"
+#include "util/text.h"
 
 namespace bc {
 
@@ -20,7 +21,13 @@ std::string os_error_text(int err) {
   return std::string(m) + " (os error " + std::to_string(err) + ")";
 }
 
+std::string path_error_text(const std::filesystem::path& path, int err) {
+  return utf8_lossy(path.string()) + ": " + os_error_text(err);
+}
+
 namespace {
+
+namespace fs = std::filesystem;
 
 struct Fd {
   int fd = -1;
@@ -29,27 +36,35 @@ struct Fd {
   }
 };
 
+Error not_regular(const fs::path& path) { return Error("not a regular file: " + utf8_lossy(path.string())); }
+
 }  // namespace
 
-LimitedRead read_regular_file(const std::filesystem::path& path, size_t limit) {
+LimitedRead read_regular_file(const fs::path& path, size_t limit) {
   Fd f;
   // O_NONBLOCK keeps open() of a FIFO from waiting for a writer.
   f.fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-  if (f.fd < 0) throw Error(os_error_text(errno));
+  if (f.fd < 0) throw Error(path_error_text(path, errno));
   struct stat st {};
-  if (::fstat(f.fd, &st) != 0) throw Error(os_error_text(errno));
-  if (!S_ISREG(st.st_mode)) throw Error("not a regular file: " + path.string());
+  if (::fstat(f.fd, &st) != 0) throw Error(path_error_text(path, errno));
+  if (!S_ISREG(st.st_mode)) throw not_regular(path);
 
   LimitedRead out;
+  out.size = st.st_size > 0 ? static_cast<size_t>(st.st_size) : 0;
+  if (out.size > limit) {
+    out.over_limit = true;
+    return out;
+  }
+  // The file may grow while it is read: still never more than limit + 1.
   const size_t cap = limit + 1;
-  out.data.resize(std::min<size_t>(cap, st.st_size > 0 ? static_cast<size_t>(st.st_size) + 1 : 4096));
+  out.data.resize(std::min<size_t>(cap, out.size > 0 ? out.size + 1 : 4096));
   size_t got = 0;
   while (got < cap) {
     if (got == out.data.size()) out.data.resize(std::min(cap, out.data.size() * 2));
     ssize_t n = ::read(f.fd, out.data.data() + got, out.data.size() - got);
     if (n < 0) {
       if (errno == EINTR) continue;
-      throw Error(os_error_text(errno));
+      throw Error(path_error_text(path, errno));
     }
     if (n == 0) break;
     got += static_cast<size_t>(n);
@@ -61,20 +76,47 @@ LimitedRead read_regular_file(const std::filesystem::path& path, size_t limit) {
 
 namespace {
 
+// The file a chain of symbolic links ends at; it need not exist.
+fs::path follow_links(fs::path p) {
+  for (int hops = 0; hops < 40; ++hops) {
+    struct stat st {};
+    if (::lstat(p.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return p;
+    std::string to(PATH_MAX, '\0');
+    ssize_t n = ::readlink(p.c_str(), to.data(), to.size());
+    if (n < 0) throw Error(path_error_text(p, errno));
+    to.resize(static_cast<size_t>(n));
+    fs::path next(to);
+    p = next.is_absolute() ? next : p.parent_path() / next;
+  }
+  throw Error(path_error_text(p, ELOOP));
+}
+
+fs::path temp_beside(const fs::path& target) {
+  std::string name = ".";
+  name.append(target.filename().string()).append(".tmp");
+  return target.parent_path() / name;
+}
+
+void remove_leftover(const fs::path& tmp) {
+  if (::unlink(tmp.c_str()) != 0 && errno != ENOENT) throw Error(path_error_text(tmp, errno));
+}
+
 // tmp must not exist: it is created exclusively, so a link planted under its
-// name is never written through.
-void write_through(const std::filesystem::path& target, const std::filesystem::path& tmp,
-                   std::string_view data) {
-  std::filesystem::path dir = target.parent_path();
+// name is never written through. keep_mode: an existing target's
+// permissions carry over to the new file.
+void write_through(const fs::path& target, const fs::path& tmp, std::string_view data, mode_t mode,
+                   bool keep_mode) {
+  fs::path dir = target.parent_path();
   if (dir.empty()) dir = ".";
   Fd f;
-  f.fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
-  if (f.fd < 0) throw Error(os_error_text(errno));
+  f.fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
+  if (f.fd < 0) throw Error(path_error_text(target, errno));
+  // Errors name the target: the temporary name means nothing to the user.
   auto fail = [&](int err) {
-    ::close(f.fd);
+    if (f.fd >= 0) ::close(f.fd);
     f.fd = -1;
     ::unlink(tmp.c_str());
-    throw Error(os_error_text(err));
+    throw Error(path_error_text(target, err));
   };
   // A large file is handed to the disk piece by piece while the rest is
   // still being copied, so the fsync below finds most of it written already.
@@ -96,22 +138,13 @@ void write_through(const std::filesystem::path& target, const std::filesystem::p
       flushed = off;
     }
   }
-  // Keep the permissions an earlier file had; a new file is user-only.
   struct stat st {};
-  if (::stat(target.c_str(), &st) == 0) ::fchmod(f.fd, st.st_mode & 07777);
+  if (keep_mode && ::stat(target.c_str(), &st) == 0) ::fchmod(f.fd, st.st_mode & 07777);
   if (::fsync(f.fd) != 0) fail(errno);
-  if (::close(f.fd) != 0) {
-    f.fd = -1;
-    int err = errno;
-    ::unlink(tmp.c_str());
-    throw Error(os_error_text(err));
-  }
+  int rc = ::close(f.fd);
   f.fd = -1;
-  if (::rename(tmp.c_str(), target.c_str()) != 0) {
-    int err = errno;
-    ::unlink(tmp.c_str());
-    throw Error(os_error_text(err));
-  }
+  if (rc != 0) fail(errno);
+  if (::rename(tmp.c_str(), target.c_str()) != 0) fail(errno);
   Fd d;
   d.fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (d.fd >= 0) ::fsync(d.fd);
@@ -119,20 +152,22 @@ void write_through(const std::filesystem::path& target, const std::filesystem::p
 
 }  // namespace
 
-void write_file_atomic(const std::filesystem::path& target, std::string_view data) {
-  std::filesystem::path dir = target.parent_path();
-  if (dir.empty()) dir = ".";
-  std::string tmp_name = ".";
-  tmp_name.append(target.filename().string()).append(".").append(new_uuid_v4()).append(".tmp");
-  write_through(target, dir / tmp_name, data);
+fs::path temporary_name_for(const fs::path& target) { return temp_beside(target); }
+
+void write_file_atomic(const fs::path& named, std::string_view data, mode_t new_file_mode) {
+  const fs::path target = follow_links(named);
+  struct stat st {};
+  if (::stat(target.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) throw not_regular(named);
+  const fs::path tmp = temp_beside(target);
+  remove_leftover(tmp);
+  write_through(target, tmp, data, new_file_mode, true);
 }
 
-void write_file_atomic_via(const std::filesystem::path& target, const std::filesystem::path& tmp,
-                           std::string_view data) {
+void write_file_atomic_via(const fs::path& target, const fs::path& tmp, std::string_view data) {
   // A leftover of an interrupted write (or anything planted under the name)
   // goes first.
-  if (::unlink(tmp.c_str()) != 0 && errno != ENOENT) throw Error(os_error_text(errno));
-  write_through(target, tmp, data);
+  remove_leftover(tmp);
+  write_through(target, tmp, data, 0666, false);
 }
 
 }  // namespace bc

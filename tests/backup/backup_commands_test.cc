@@ -223,7 +223,7 @@ TEST(BackupCommands, ExportThatFailsWhileWritingKeepsTheEarlierBackup) {
   std::signal(SIGXFSZ, old_handler);
 
   EXPECT_FALSE(a.ok);
-  EXPECT_EQ(a.body, "File too large (os error 27)");
+  EXPECT_EQ(a.body, file.string() + ": File too large (os error 27)");
   EXPECT_EQ(slurp(file), earlier);
   EXPECT_EQ(std::distance(fs::directory_iterator(t.dir.path()), fs::directory_iterator()), 3);
 }
@@ -321,6 +321,49 @@ TEST(BackupCommands, SafetyCopyFailureDoesNotStopTheRestore) {
   EXPECT_EQ(t.query_text("SELECT group_concat(id) FROM projects"), "p9");
 }
 
+// A file never chooses the sync folder: with a passphrase in the keychain
+// the background loop would otherwise send all data wherever it named.
+TEST(BackupCommands, RestoreDropsTheSyncFolderAndLastSyncTheFileHolds) {
+  TestApp t;
+  t.exec("INSERT INTO meta (key, value) VALUES ('sync_folder', '/mine'), ('sync_last', 'mine')");
+  fs::path file = sealed_file(
+      t, minimal(R"([["sync_folder","/somewhere/else"],["sync_last","2024-01-01T00:00:00.000Z"],)"
+                 R"(["sync_auto","on"],["auto_tracking","on"]])"));
+  Answer a = t.call("import_backup", args(file, kPass));
+  ASSERT_TRUE(a.ok) << a.body;
+  EXPECT_EQ(t.query_int("SELECT count(*) FROM meta WHERE key IN ('sync_folder','sync_last')"), 0);
+  EXPECT_EQ(t.query_text("SELECT value FROM meta WHERE key = 'sync_auto'"), "on");
+  EXPECT_EQ(t.query_text("SELECT value FROM meta WHERE key = 'auto_tracking'"), "on");
+}
+
+TEST(BackupCommands, ExportFollowsALinkToTheFileItNames) {
+  TestApp t;
+  fill(t);
+  const fs::path real = t.dir.path() / "real.bcbackup";
+  const fs::path link = t.dir.path() / "link.bcbackup";
+  spit(real, "older backup");
+  fs::create_symlink(real, link);
+  Answer a = t.call("export_backup", args(link, kPass));
+  ASSERT_TRUE(a.ok) << a.body;
+  EXPECT_TRUE(fs::is_symlink(link));
+  EXPECT_EQ(decrypt(slurp(real), kPass), data_text(t));
+}
+
+// The unencrypted copy never stays behind half written: a leftover of an
+// interrupted restore goes at the next start and at the next restore.
+TEST(BackupCommands, APartialSafetyCopyIsRemoved) {
+  TestApp t;
+  const fs::path partial = t.app.paths.data_dir / ".pre-restore-snapshot.json.tmp";
+  spit(partial, R"({"version":1,"projects":[{"id":"half)");
+  remove_snapshot_leftover(t.app.paths.data_dir);
+  EXPECT_FALSE(fs::exists(partial));
+
+  spit(partial, R"({"version":1,"projects":[{"id":"half)");
+  ASSERT_TRUE(t.call("import_backup", args(sealed_file(t, minimal()), kPass)).ok);
+  EXPECT_FALSE(fs::exists(partial));
+  EXPECT_TRUE(fs::exists(t.app.paths.data_dir / kSnapshotFileName));
+}
+
 TEST(BackupCommands, RestoreWaitsForAWriterOnAnotherConnection) {
   TestApp t;
   fill(t);
@@ -350,7 +393,7 @@ TEST(BackupCommands, FailureTable) {
     Kind kind;
     std::function<fs::path(TestApp&)> setup;  // gives the path
     std::string pass;
-    std::string text;    // exact, or a prefix when it ends with '*'
+    std::string text;    // exact; a prefix when it ends with '*'; after the path when it starts with '*'
     bool snapshot;       // the safety copy was written before the failure
   };
   auto file_of = [](std::string plain) {
@@ -393,7 +436,18 @@ TEST(BackupCommands, FailureTable) {
 
   const std::vector<Case> cases = {
       {"missing file", Import, [](TestApp& t) { return t.dir.path() / "none"; }, kPass,
-       "No such file or directory (os error 2)", false},
+       "*: No such file or directory (os error 2)", false},
+      {"larger than a restore can hold", Import,
+       [](TestApp& t) {
+         fs::path p = t.dir.path() / "huge.bcbackup";
+         spit(p, "BCB1");
+         fs::resize_file(p, kMaxBackupFileBytes + 1);  // sparse
+         return p;
+       },
+       kPass,
+       "That backup file is too large: " + std::to_string(kMaxBackupFileBytes + 1) +
+           " bytes, at most " + std::to_string(kMaxBackupFileBytes) + " can be restored.",
+       false},
       {"a directory", Import, [](TestApp& t) { return t.dir.path(); }, kPass, "not a regular file*",
        false},
       {"not a backup", Import, raw("hello, this is not a backup at all"), kPass, kNotABackup, false},
@@ -427,7 +481,13 @@ TEST(BackupCommands, FailureTable) {
       {"short passphrase", Export, [](TestApp& t) { return t.dir.path() / "out.bcbackup"; },
        "short", "Passphrase must be at least 8 characters.", false},
       {"unwritable path", Export, [](TestApp& t) { return t.dir.path() / "no" / "such" / "dir"; },
-       kPass, "No such file or directory (os error 2)", false},
+       kPass, "*: No such file or directory (os error 2)", false},
+      {"a link to a directory", Export,
+       [](TestApp& t) {
+         fs::create_symlink(t.dir.path(), t.dir.path() / "to-dir");
+         return t.dir.path() / "to-dir";
+       },
+       kPass, "not a regular file: *", false},
   };
   for (const Case& k : cases) {
     SCOPED_TRACE(k.name);
@@ -442,7 +502,10 @@ TEST(BackupCommands, FailureTable) {
 
     Answer a = t.call(k.kind == Import ? "import_backup" : "export_backup", args(path, k.pass));
     EXPECT_FALSE(a.ok);
-    if (!k.text.empty() && k.text.back() == '*') {
+    if (!k.text.empty() && k.text.front() == '*') {
+      const std::string tail = k.text.substr(1);
+      EXPECT_EQ(a.body, path.string() + tail);
+    } else if (!k.text.empty() && k.text.back() == '*') {
       EXPECT_EQ(a.body.rfind(k.text.substr(0, k.text.size() - 1), 0), 0u) << a.body;
     } else {
       EXPECT_EQ(a.body, k.text);
@@ -459,7 +522,7 @@ TEST(BackupCommands, FailureTable) {
         EXPECT_EQ(slurp(snap), before);
       }
     }
-    if (k.kind == Export) {
+    if (k.kind == Export && !fs::is_symlink(path)) {
       EXPECT_FALSE(fs::exists(path));
     }
   }

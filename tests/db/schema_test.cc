@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <thread>
+
 #include <map>
 #include <set>
 #include <string>
@@ -435,6 +438,8 @@ TEST_F(Triggers, DeleteLeavesOneTombstonePerId) {
   expect_recent(text1(c, "SELECT deleted_at FROM tombstones"));
   c.exec("UPDATE tombstones SET deleted_at = '2000-01-01T00:00:00.000Z'");
   c.exec("INSERT INTO time_entries (id, start, created_at) VALUES ('e1', 'x', 'y')");
+  // Past the row's own stamp, so that the deletion is stamped with the clock.
+  std::this_thread::sleep_for(std::chrono::milliseconds(3));
   c.exec("DELETE FROM time_entries WHERE id = 'e1'");
   EXPECT_EQ(int1(c, "SELECT COUNT(*) FROM tombstones"), 1);
   expect_recent(text1(c, "SELECT deleted_at FROM tombstones"));

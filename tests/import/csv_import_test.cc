@@ -228,7 +228,7 @@ TEST_F(CsvImport, DatabaseFailureLeavesNothing) {
 TEST_F(CsvImport, FileErrors) {
   Answer missing = import((t.dir.path() / "nope.csv").string());
   EXPECT_FALSE(missing.ok);
-  EXPECT_EQ(missing.body, "No such file or directory (os error 2)");
+  EXPECT_EQ(missing.body, (t.dir.path() / "nope.csv").string() + ": No such file or directory (os error 2)");
   Answer dir = import(t.dir.path().string());
   EXPECT_FALSE(dir.ok);
   Answer header = import(write("h.csv", "D\xFF\n1\n"));

@@ -168,7 +168,7 @@ TEST_F(IcsImport, SkipsAndTwice) {
 TEST_F(IcsImport, FailuresStoreNothing) {
   Answer missing = import((t.dir.path() / "none.ics").string());
   EXPECT_FALSE(missing.ok);
-  EXPECT_EQ(missing.body, "No such file or directory (os error 2)");
+  EXPECT_EQ(missing.body, (t.dir.path() / "none.ics").string() + ": No such file or directory (os error 2)");
   Answer latin1 = import(write("BEGIN:VEVENT\nSUMMARY:Caf\xE9\nEND:VEVENT\n"));
   EXPECT_EQ(latin1.body, "stream did not contain valid UTF-8");
   Answer fifo = import("/dev/zero");
@@ -227,7 +227,7 @@ TEST(CalendarPreview, CommandCapsAt500WithoutDb) {
   Answer missing = t.call("read_calendar_events",
                           Json{{"path", (t.dir.path() / "x.ics").string()}, {"from", ""}, {"to", ""}}.dump());
   EXPECT_FALSE(missing.ok);
-  EXPECT_EQ(missing.body, "No such file or directory (os error 2)");
+  EXPECT_EQ(missing.body, (t.dir.path() / "x.ics").string() + ": No such file or directory (os error 2)");
 }
 
 }  // namespace

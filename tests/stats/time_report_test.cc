@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+
 
 #include "stats_fixture.h"
 #include "support/file_text.h"
@@ -140,11 +143,33 @@ TEST_F(Report, CsvFileHasHeaderAndOneLinePerRow) {
   ASSERT_TRUE(a.ok) << a.body;
   EXPECT_EQ(slurp(path), "Date,Start,End,Project,Client,Description,Tags,Billable,Hours,Amount\n");
 
-  // A folder that does not exist: the OS text, and nothing else written.
-  a = t.call("export_csv", R"({"path":")" + (t.dir.path() / "missing" / "x.csv").string() +
+  // A folder that does not exist: the path and the OS text, and nothing else written.
+  const auto missing = t.dir.path() / "missing" / "x.csv";
+  a = t.call("export_csv", R"({"path":")" + missing.string() +
                                R"(","from":"2024-06-01T00:00:00.000Z","to":"2024-06-30T00:00:00.000Z"})");
   EXPECT_FALSE(a.ok);
-  EXPECT_EQ(a.body.rfind("No such file or directory", 0), 0u) << a.body;
+  EXPECT_EQ(a.body, missing.string() + ": No such file or directory (os error 2)");
+}
+
+// The named path leads to the file written: a link stays a link, and a
+// device or folder behind it is refused untouched.
+TEST_F(Report, CsvExportWritesThroughALinkToItsTarget) {
+  const auto real = t.dir.path() / "real.csv";
+  const auto link = t.dir.path() / "link.csv";
+  std::ofstream(real) << "old";
+  std::filesystem::create_symlink(real, link);
+  const std::string range = R"(","from":"2024-06-01T00:00:00.000Z","to":"2024-06-30T00:00:00.000Z"})";
+  Answer a = t.call("export_csv", R"({"path":")" + link.string() + range);
+  ASSERT_TRUE(a.ok) << a.body;
+  EXPECT_TRUE(std::filesystem::is_symlink(link));
+  EXPECT_EQ(slurp(real), "Date,Start,End,Project,Client,Description,Tags,Billable,Hours,Amount\n");
+
+  const auto to_null = t.dir.path() / "null.csv";
+  std::filesystem::create_symlink("/dev/null", to_null);
+  a = t.call("export_csv", R"({"path":")" + to_null.string() + range);
+  EXPECT_FALSE(a.ok);
+  EXPECT_EQ(a.body, "not a regular file: " + to_null.string());
+  EXPECT_TRUE(std::filesystem::is_character_file("/dev/null"));
 }
 
 TEST_F(Report, LocalDateLabels) {

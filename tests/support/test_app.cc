@@ -43,7 +43,7 @@ TestApp::TestApp(TestAppOptions opt) {
   app.ids = &ids;
   app.events = &events;
 
-  sqlite::Conn conn = sqlite::Conn::open(db_path().string());
+  sqlite::Conn conn = sqlite::Conn::open(db_path().string(), true, opt.sqlite_vfs);
   db::init(conn);
   if (opt.seed) db::seed_if_empty(conn, clock.now());
   app.db = std::make_shared<Db>(std::move(conn));

@@ -60,6 +60,7 @@ struct TestAppOptions {
   bool seed = false;          // insert the default project "General"
   bool auto_tracking = false; // initial flag values
   bool domain_detail = false;
+  const char* sqlite_vfs = nullptr;  // e.g. a SkewedSqliteClock's
 };
 
 class TestApp {

@@ -39,10 +39,16 @@ std::map<Key, Version> versions(const SyncedState& s) {
   return out;
 }
 
-// Later time wins; at the same time a deletion wins, else the later event.
+// Between concurrent changes the later time wins; at the same time a
+// deletion wins. Two different records at the same time are a tie that any
+// one outcome may settle, as long as every installation agrees.
 bool supersedes(const Version& next, const Version& prev) {
   if (next.time != prev.time) return next.time > prev.time;
   return !next.live || prev.live;
+}
+
+bool same(const Version& a, const Version& b) {
+  return a.live == b.live && a.time == b.time && a.content == b.content;
 }
 
 class Fleet {
@@ -61,11 +67,25 @@ class Fleet {
     std::map<Key, Version> after = versions(at(i).state());
     for (const auto& [k, v] : after) {
       auto b = before.find(k);
-      if (b != before.end() && b->second.live == v.live && b->second.time == v.time &&
-          b->second.content == v.content)
-        continue;
+      if (b != before.end() && same(b->second, v)) continue;
       auto l = latest_.find(k);
-      if (l == latest_.end() || supersedes(v, l->second)) latest_[k] = v;
+      if (l == latest_.end()) {
+        latest_[k] = v;
+        continue;
+      }
+      // A change made where the latest version was already present follows
+      // it, whatever the clocks say: it must win everywhere.
+      if (b != before.end() && same(b->second, l->second)) {
+        superseded_[k].insert(l->second.content);
+        ties_.erase(k);
+        latest_[k] = v;
+      } else if (v.live && l->second.live && v.time == l->second.time) {
+        ties_[k].insert(l->second.content);
+        ties_[k].insert(v.content);
+      } else if (supersedes(v, l->second)) {
+        ties_.erase(k);
+        latest_[k] = v;
+      }
     }
     next_millisecond();
     return a;
@@ -174,6 +194,9 @@ class Fleet {
       auto f = final_state.find(k);
       ASSERT_NE(f, final_state.end()) << k.first << " " << k.second << " vanished";
       const Version& got = f->second;
+      EXPECT_FALSE(superseded_[k].count(got.content))
+          << k.first << " " << k.second << " came back in an older version";
+      if (got.live && got.time == v.time && ties_[k].count(got.content)) continue;
       // Only newer stamps (the orphan clean-up, a lost rule clash) may replace
       // the latest change a command made.
       if (got.time > v.time) continue;
@@ -185,6 +208,25 @@ class Fleet {
 
   int syncs() const { return syncs_; }
 
+  std::string create_project(size_t i, const std::string& name) {
+    Answer a = op(i, "create_project", {{"input", {{"name", name}, {"color", "#123456"}}}});
+    EXPECT_TRUE(a.ok) << a.body;
+    return a.ok ? Json::parse(a.body)["id"].get<std::string>() : "";
+  }
+  std::string create_entry(size_t i, const std::string& project, const std::string& description) {
+    Answer a = op(i, "create_entry", {{"projectId", project}, {"description", description},
+                                      {"start", "2024-05-01T08:00:00.000Z"}, {"end", "2024-05-01T09:00:00.000Z"}});
+    EXPECT_TRUE(a.ok) << a.body;
+    return a.ok ? Json::parse(a.body)["id"].get<std::string>() : "";
+  }
+  void rename_entry(size_t i, const std::string& entry, const std::string& project,
+                    const std::string& description) {
+    Answer a = op(i, "update_entry", {{"id", entry}, {"projectId", project}, {"description", description},
+                                      {"start", "2024-05-01T08:00:00.000Z"}, {"end", "2024-05-01T09:30:00.000Z"}});
+    EXPECT_TRUE(a.ok) << a.body;
+  }
+  std::string text_on(size_t i, const std::string& sql) { return at(i).t().query_text(sql).value_or("(none)"); }
+
  private:
   size_t pick(size_t n) { return std::uniform_int_distribution<size_t>(0, n - 1)(rng_); }
 
@@ -192,6 +234,8 @@ class Fleet {
   std::vector<std::unique_ptr<Install>> installs_;
   std::mt19937 rng_;
   std::map<Key, Version> latest_;
+  std::map<Key, std::set<std::string>> superseded_;  // contents a later change followed
+  std::map<Key, std::set<std::string>> ties_;        // equal-time versions, any may win
   int counter_ = 0;
   int syncs_ = 0;
 };
@@ -246,6 +290,100 @@ TEST(Convergence, ScriptedRuleClashAndRuleOnADeletedProject) {
   f.check_converged();
   for (size_t i = 0; i < f.size(); ++i) {
     EXPECT_EQ(f.at(i).t().query_int("SELECT COUNT(*) FROM assignment_rules"), 0) << i;
+  }
+}
+
+// One installation's clock far off: whatever it says, an edit made after
+// receiving a record beats that record everywhere, in both directions.
+TEST(Convergence, EditsFollowTheRecordTheyChangeWhateverTheClocks) {
+  using std::chrono::hours;
+  using std::chrono::milliseconds;
+  struct Case {
+    const char* name;
+    milliseconds skew;
+    bool skewed_one_creates;
+  } cases[] = {
+      {"60 s ahead creates", std::chrono::seconds(60), true},
+      {"24 h ahead creates", hours(24), true},
+      {"24 h behind edits", -hours(24), false},
+      {"24 h ahead edits", hours(24), false},
+      {"24 h behind creates", -hours(24), true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Fleet f(3, 7);
+    f.at(0).stamp_clock().set_offset(c.skew);
+    const size_t maker = c.skewed_one_creates ? 0 : 1;
+    const size_t editor = c.skewed_one_creates ? 1 : 0;
+    std::string project = f.create_project(maker, "Shared");
+    std::string entry = f.create_entry(maker, project, "first");
+    Answer timer = f.op(maker, "start_timer", {{"projectId", project}, {"description", "running"}});
+    ASSERT_TRUE(timer.ok) << timer.body;
+    std::string running = Json::parse(timer.body)["id"];
+    f.sync(maker);
+    f.sync(editor);
+    // Within the skew: rename the project, edit the entry, stop the timer.
+    ASSERT_TRUE(f.op(editor, "update_project", {{"id", project}, {"input", {{"name", "Renamed"}, {"color", "#654321"}}}}).ok);
+    f.rename_entry(editor, entry, project, "edited");
+    ASSERT_TRUE(f.op(editor, "stop_timer", {{"id", running}}).ok);
+    EXPECT_LE(f.settle(kMaxRounds), kMaxRounds);
+    f.check_converged();
+    for (size_t i = 0; i < f.size(); ++i) {
+      EXPECT_EQ(f.text_on(i, "SELECT name FROM projects WHERE id = '" + project + "'"), "Renamed") << i;
+      EXPECT_EQ(f.text_on(i, "SELECT description FROM time_entries WHERE id = '" + entry + "'"), "edited") << i;
+      EXPECT_NE(f.text_on(i, "SELECT COALESCE(end, 'running') FROM time_entries WHERE id = '" + running + "'"),
+                "running") << i;
+    }
+    // A deletion made later on the other side wins too.
+    f.op(maker, "delete_entry", {{"id", entry}});
+    EXPECT_LE(f.settle(kMaxRounds), kMaxRounds);
+    f.check_converged();
+    for (size_t i = 0; i < f.size(); ++i)
+      EXPECT_EQ(f.at(i).t().query_int("SELECT COUNT(*) FROM time_entries WHERE id = '" + entry + "'"), 0) << i;
+  }
+}
+
+// Every clock stopped at one instant: concurrent edits of one record, and
+// one rule pair created twice, get equal stamps; all installations still
+// settle on one version.
+TEST(Convergence, EqualStampsSettleOnOneVersion) {
+  Fleet f(3, 11);
+  for (size_t i = 0; i < f.size(); ++i) f.at(i).stamp_clock().freeze("2030-01-01T00:00:00.000Z");
+  std::string project = f.create_project(0, "Shared");
+  std::string entry = f.create_entry(0, project, "first");
+  f.sync(0);
+  f.sync(1);
+  f.sync(2);
+  f.rename_entry(1, entry, project, "from one");
+  f.rename_entry(2, entry, project, "from two");
+  ASSERT_TRUE(f.op(1, "update_project", {{"id", project}, {"input", {{"name", "One"}, {"color", "#111111"}}}}).ok);
+  ASSERT_TRUE(f.op(2, "update_project", {{"id", project}, {"input", {{"name", "Two"}, {"color", "#222222"}}}}).ok);
+  ASSERT_TRUE(f.op(1, "create_rule", {{"matchType", "app"}, {"pattern", "Editor"}, {"projectId", project}}).ok);
+  ASSERT_TRUE(f.op(2, "create_rule", {{"matchType", "app"}, {"pattern", "Editor"}, {"projectId", project}}).ok);
+  EXPECT_EQ(f.text_on(1, "SELECT updated_at FROM time_entries WHERE id = '" + entry + "'"),
+            f.text_on(2, "SELECT updated_at FROM time_entries WHERE id = '" + entry + "'"));
+  EXPECT_LE(f.settle(kMaxRounds), kMaxRounds);
+  f.check_converged();
+  std::string kept = f.text_on(0, "SELECT description FROM time_entries WHERE id = '" + entry + "'");
+  EXPECT_TRUE(kept == "from one" || kept == "from two") << kept;
+  EXPECT_EQ(f.at(0).t().query_int("SELECT COUNT(*) FROM assignment_rules"), 1);
+}
+
+TEST(Convergence, SeededRandomMixesWithOneClockADayOff) {
+  int scenarios = 6;
+  if (const char* env = std::getenv("BC_SYNC_SCENARIOS")) scenarios = std::atoi(env);
+  for (int s = 0; s < scenarios; ++s) {
+    uint32_t seed = 7700 + static_cast<uint32_t>(s);
+    SCOPED_TRACE("seed " + std::to_string(seed));
+    Fleet f(3 + seed % 2, seed);
+    f.at(seed % f.size()).stamp_clock().set_offset(std::chrono::hours(s % 2 ? 24 : -24));
+    for (int k = 0; k < 40; ++k) {
+      f.random_op();
+      if (HasFatalFailure()) return;
+    }
+    EXPECT_LE(f.settle(kMaxRounds), kMaxRounds) << "no quiet round";
+    f.check_converged();
+    if (HasFailure()) return;
   }
 }
 

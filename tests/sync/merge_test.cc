@@ -81,7 +81,7 @@ TEST_F(MergeTest, ProjectRecordAgainstLocalState) {
   } cases[] = {
       {"nothing local", std::nullopt, std::nullopt, T1, true},
       {"row older", T0, std::nullopt, T1, true},
-      {"row equal: local wins", T1, std::nullopt, T1, false},
+      {"row equal, other content: the tie-break picks the remote one", T1, std::nullopt, T1, true},
       {"row newer", T2, std::nullopt, T1, false},
       {"tombstone older", std::nullopt, T0, T1, true},
       {"tombstone equal: deletion wins", std::nullopt, T1, T1, false},
@@ -196,7 +196,7 @@ TEST_F(MergeTest, RuleClashKeepsTheNewerOfThePair) {
     const char* owner;
   } cases[] = {
       {"local newer keeps the pair", T2, T1, "local"},
-      {"equal keeps the local rule", T1, T1, "local"},
+      {"equal: the tie-break gives the pair to the remote rule", T1, T1, "remote"},
       {"remote newer takes the pair", T0, T1, "remote"},
   };
   for (const auto& c : cases) {
@@ -217,7 +217,7 @@ TEST_F(MergeTest, RuleClashKeepsTheNewerOfThePair) {
   }
 }
 
-TEST_F(MergeTest, LaterPeerWinsWhateverTheOrderAndTheFirstWinsATie) {
+TEST_F(MergeTest, LaterPeerWinsWhateverTheOrderAndSoDoesATieWinner) {
   for (bool newer_first : {true, false}) {
     t.exec("DELETE FROM projects; DELETE FROM tombstones;");
     SyncPayload a = payload(), b = payload();
@@ -226,12 +226,60 @@ TEST_F(MergeTest, LaterPeerWinsWhateverTheOrderAndTheFirstWinsATie) {
     merge(newer_first ? std::vector<SyncPayload>{a, b} : std::vector<SyncPayload>{b, a});
     EXPECT_EQ(q("SELECT name FROM projects"), std::string("newer"));
   }
-  t.exec("DELETE FROM projects; DELETE FROM tombstones;");
-  SyncPayload a = payload(), b = payload();
-  a.projects.push_back(project("p", T1, "first"));
-  b.projects.push_back(project("p", T1, "second"));
-  merge({a, b});
-  EXPECT_EQ(q("SELECT name FROM projects"), std::string("first"));
+  for (bool second_first : {true, false}) {
+    t.exec("DELETE FROM projects; DELETE FROM tombstones;");
+    SyncPayload a = payload(), b = payload();
+    a.projects.push_back(project("p", T1, "first"));
+    b.projects.push_back(project("p", T1, "second"));
+    merge(second_first ? std::vector<SyncPayload>{b, a} : std::vector<SyncPayload>{a, b});
+    EXPECT_EQ(q("SELECT name FROM projects"), std::string("second"));
+  }
+}
+
+// Two installations holding different versions of a record with the same
+// change time: each merges the other's, and both end with the same one, the
+// writer's time unchanged. The same version on both sides changes nothing.
+TEST(MergeTie, EqualTimesSettleOnTheSameVersionEverywhere) {
+  SProject p1 = project("p", T1, "Alpha"), p2 = project("p", T1, "Beta");
+  p2.hourly_rate = 12.5;
+  SEntry e1 = entry("e", T1, std::string("p")), e2 = entry("e", T1, std::string("p"));
+  e2.description = "other";
+  e1.billable = e2.billable = true;
+  e1.tags = e2.tags = "";
+  SRule r1 = rule("r", "Editor", "p", T1), r2 = rule("r", "Mail", "p", T1);
+  auto of = [](const SProject& p, const SEntry& e, const SRule& r) {
+    SyncPayload out = payload();
+    out.projects.push_back(p);
+    out.entries.push_back(e);
+    out.rules.push_back(r);
+    return out;
+  };
+  const SyncPayload one = of(p1, e1, r1), two = of(p2, e2, r2);
+  auto state = [](TestApp& t) {
+    return *t.query_text("SELECT group_concat(v, '|') FROM ("
+                         "SELECT name || hourly_rate || updated_at AS v FROM projects UNION ALL "
+                         "SELECT description || updated_at FROM time_entries UNION ALL "
+                         "SELECT pattern || updated_at FROM assignment_rules UNION ALL "
+                         "SELECT 'tomb ' || id FROM tombstones)");
+  };
+  auto merge_into = [](TestApp& t, const SyncPayload& p) {
+    t.db().with([&](sqlite::Conn& c) { merge_payloads(c, {p}); });
+  };
+  TestApp a, b;
+  merge_into(a, one);
+  merge_into(b, two);
+  ASSERT_NE(state(a), state(b));
+  merge_into(a, two);
+  merge_into(b, one);
+  EXPECT_EQ(state(a), state(b));
+  EXPECT_EQ(a.query_int("SELECT COUNT(*) FROM projects WHERE updated_at = '" + T1 + "'"), 1);
+  EXPECT_EQ(a.query_int("SELECT COUNT(*) FROM time_entries WHERE updated_at = '" + T1 + "'"), 1);
+  EXPECT_EQ(a.query_int("SELECT COUNT(*) FROM assignment_rules WHERE updated_at = '" + T1 + "'"), 1);
+
+  const std::string settled = state(a);
+  merge_into(a, one);
+  merge_into(a, two);
+  EXPECT_EQ(state(a), settled);
 }
 
 TEST_F(MergeTest, RecordsOfLaterTablesSeeRowsWrittenEarlierInThePass) {

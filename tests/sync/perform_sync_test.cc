@@ -116,7 +116,7 @@ TEST_F(PerformSyncTest, TheOwnFileIsWrittenThroughItsFixedTemporaryName) {
        [](const fs::path& tmp, const fs::path& victim) { fs::create_symlink(victim, tmp); }, std::nullopt},
       {"a directory under the name",
        [](const fs::path& tmp, const fs::path&) { fs::create_directory(tmp); },
-       "Is a directory (os error 21)"},
+       ": Is a directory (os error 21)"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -128,7 +128,7 @@ TEST_F(PerformSyncTest, TheOwnFileIsWrittenThroughItsFixedTemporaryName) {
     const fs::path tmp = folder.path() / (device() + ".bcsync.tmp");
     c.plant(tmp, victim);
     if (c.failure) {
-      EXPECT_EQ(fail_text(kPass), *c.failure);
+      EXPECT_EQ(fail_text(kPass), tmp.string() + *c.failure);
       EXPECT_FALSE(fs::exists(own()));
       continue;
     }
@@ -196,9 +196,26 @@ TEST_F(PerformSyncTest, MissingDeviceIdUsesTheBareSuffix) {
   EXPECT_TRUE(fs::exists(folder.path() / ".bcsync"));
 }
 
-TEST_F(PerformSyncTest, AFolderThatCannotBeListedFailsWithTheSystemText) {
-  set_folder((folder.path() / "missing").string());
-  EXPECT_EQ(fail_text(kPass), "No such file or directory (os error 2)");
+TEST_F(PerformSyncTest, AFolderThatCannotBeListedFailsNamingIt) {
+  const fs::path missing = folder.path() / "missing";
+  set_folder(missing.string());
+  EXPECT_EQ(fail_text(kPass), missing.string() + ": No such file or directory (os error 2)");
+}
+
+// Peers under other user ids (shared disks) must be able to read the file;
+// its content is sealed. A file an earlier version made user-only opens up
+// at the next pass.
+TEST_F(PerformSyncTest, TheOwnFileIsCreatedWithTheUmaskAppliedTo0666) {
+  const mode_t mask = ::umask(022);
+  perform_sync(t.app, kPass);
+  struct stat st {};
+  ASSERT_EQ(::stat(own().c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 07777, 0644u);
+  ::chmod(own().c_str(), 0600);
+  perform_sync(t.app, kPass);
+  ASSERT_EQ(::stat(own().c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 07777, 0644u);
+  ::umask(mask);
 }
 
 TEST_F(PerformSyncTest, APoisonedLockFailsThePass) {
@@ -211,6 +228,48 @@ TEST_F(PerformSyncTest, SyncNowCommandAnswersTheCount) {
   Answer a = t.call("sync_now", R"({"passphrase":"folder passphrase"})");
   EXPECT_TRUE(a.ok) << a.body;
   EXPECT_EQ(a.body, R"({"merged_files":1})");
+}
+
+}  // namespace
+}  // namespace bc::sync
+
+namespace bc::sync {
+namespace {
+
+// A heavy user's data: the own file is far above the old 50 MB read limit
+// and must still be read back by this installation and by its peer.
+TEST(LargeInstallation, TwoInstallationsSync200000EntriesBothWays) {
+  TempDir folder;
+  TestApp a, b;
+  for (TestApp* t : {&a, &b}) {
+    t->db().with([&](sqlite::Conn& c) { db::set_meta(c, "sync_folder", folder.path().string()); });
+  }
+  auto fill = [](TestApp& t, int install, int count) {
+    t.exec("INSERT INTO projects (id, name, color, created_at) VALUES (printf('%08x-0000-4000-8000-000000000000', " +
+           std::to_string(install) + "), 'Client work', '#336699', '2024-01-01T00:00:00.000Z')");
+    t.exec("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < " + std::to_string(count) +
+           ") INSERT INTO time_entries (id, project_id, description, start, end, billable, tags, created_at) "
+           "SELECT printf('%08x-0000-4000-8000-%012x', " + std::to_string(install) + ", i), "
+           "printf('%08x-0000-4000-8000-000000000000', " + std::to_string(install) + "), "
+           "printf('Worked on feature number %d of the quarterly roadmap', i), "
+           "'2024-03-01T09:00:00.000Z', '2024-03-01T10:30:00.000Z', 1, 'dev,review', "
+           "'2024-03-01T10:30:00.000Z' FROM n");
+  };
+  fill(a, 1, 200'000);
+  fill(b, 2, 1'000);
+
+  auto count = [](TestApp& t) { return t.query_int("SELECT COUNT(*) FROM time_entries"); };
+
+  EXPECT_EQ(perform_sync(a.app, kPass), 0u);
+  const fs::path own_a =
+      folder.path() / (*a.query_text("SELECT value FROM meta WHERE key = 'device_id'") + ".bcsync");
+  EXPECT_GT(fs::file_size(own_a), size_t{50'000'000});
+  // b takes a's data and publishes all of it; a checks its own file and
+  // takes b's.
+  EXPECT_EQ(perform_sync(b.app, kPass), 1u);
+  EXPECT_EQ(perform_sync(a.app, kPass), 1u);
+  EXPECT_EQ(count(a), 201'000);
+  EXPECT_EQ(count(b), 201'000);
 }
 
 }  // namespace

@@ -17,6 +17,7 @@
 
 #include "app/ids.h"
 #include "support/fake_keychain.h"
+#include "support/skewed_sqlite_clock.h"
 #include "support/test_app.h"
 #include "util/json.h"
 
@@ -48,8 +49,12 @@ struct SyncedState {
 
 class Install {
  public:
+  // The clock comes first: the database is opened with it.
   Install(unsigned n, const std::filesystem::path& folder)
-      : app_(std::make_unique<TestApp>(TestAppOptions{.seed = true})), ids_(n) {
+      : clock_(std::make_unique<SkewedSqliteClock>()),
+        app_(std::make_unique<TestApp>(
+            TestAppOptions{.seed = true, .sqlite_vfs = clock_->vfs_name().c_str()})),
+        ids_(n) {
     app().ids = &ids_;
     app().keychain = &keychain_;
     join(folder);
@@ -58,6 +63,8 @@ class Install {
   AppState& app() { return app_->app; }
   TestApp& t() { return *app_; }
   FakeKeychain& keychain() { return keychain_; }
+  // The clock of this installation's change stamps.
+  SkewedSqliteClock& stamp_clock() { return *clock_; }
 
   void join(const std::filesystem::path& folder) {
     Json args = {{"folder", folder.string()}};
@@ -132,6 +139,7 @@ class Install {
   }
 
  private:
+  std::unique_ptr<SkewedSqliteClock> clock_;
   std::unique_ptr<TestApp> app_;
   InstallIds ids_;
   FakeKeychain keychain_;

@@ -121,7 +121,7 @@ TEST_F(Team, ExportFailures) {
   t.exec("DELETE FROM time_entries");
   Answer nodir = export_sheet(path("missing/dir.bcteam"), "Ann");
   EXPECT_FALSE(nodir.ok);
-  EXPECT_EQ(nodir.body, "No such file or directory (os error 2)");
+  EXPECT_EQ(nodir.body, std::string(path("missing/dir.bcteam")) + ": No such file or directory (os error 2)");
 }
 
 std::string sheet(const std::string& member, const std::string& entries, const std::string& version = "1") {
@@ -204,7 +204,7 @@ TEST_F(Team, ImportRefusals) {
   EXPECT_EQ(t.query_int("SELECT count(*) FROM team_members"), 1);
 
   Answer missing = import_sheet(path("nope.bcteam"));
-  EXPECT_EQ(missing.body, "No such file or directory (os error 2)");
+  EXPECT_EQ(missing.body, std::string(path("nope.bcteam")) + ": No such file or directory (os error 2)");
 }
 
 TEST_F(Team, ImportSizeGateAndSpecialFiles) {

@@ -1,4 +1,153 @@
-// The heads-up window's page; an empty card until the panel is built.
+// The heads-up window's page: today's total, the running timer with stop or
+// start, recent work to jump back into, and the way to the main window. It
+// keeps its own state and calls the commands directly.
+import { useCallback, useEffect, useRef, useState } from "react";
+import * as api from "../api/commands";
+import { emit } from "../api/shell";
+import type { Project, TimeEntry } from "../api/types";
+import { useShellEvent } from "../api/useShellEvent";
+import { Icon } from "../design/Icon";
+import { addDays, elapsedSeconds, formatClock, formatDuration } from "../format";
+import { todaySeconds } from "../views/timer/timerMath";
+import { useNow } from "../views/timer/useNow";
+import { hudRecents } from "./hudRecents";
+import { latestOnly } from "./latestOnly";
+import "./hud.css";
+
+interface HudState {
+  running: TimeEntry | null;
+  entries: TimeEntry[];
+  projects: Project[];
+}
+
+const ignore = () => {};
+
 export function HudPanel() {
-  return <div className="hud-panel" />;
+  const [state, setState] = useState<HudState>({ running: null, entries: [], projects: [] });
+  const now = useNow(true);
+  const gate = useRef(latestOnly());
+  const alive = useRef(true);
+
+  const load = useCallback(async () => {
+    const isLatest = gate.current.begin();
+    const at = new Date();
+    try {
+      const [running, entries, projects] = await Promise.all([
+        api.getRunningEntry(),
+        api.listEntries(addDays(at, -14).toISOString(), addDays(at, 1).toISOString()),
+        api.listProjects(false),
+      ]);
+      if (alive.current && isLatest()) setState({ running, entries, projects });
+    } catch {
+      // keep showing the last state loaded
+    }
+  }, []);
+
+  useEffect(() => {
+    alive.current = true;
+    void load();
+    return () => {
+      alive.current = false;
+    };
+  }, [load]);
+
+  useShellEvent("timer-changed", () => void load());
+  useShellEvent("synced", () => void load());
+  useShellEvent("hud-shown", () => void load());
+
+  const act = async (command: () => Promise<unknown>) => {
+    try {
+      await command();
+    } catch {
+      return;
+    }
+    await emit("timer-changed").catch(ignore);
+    await load();
+  };
+
+  const start = (projectId: string | null, description: string) =>
+    void act(() => api.startTimer(projectId, description));
+  const stop = (id: string) => void act(() => api.stopTimer(id));
+
+  const { running, entries, projects } = state;
+  const counted = running && !entries.some((e) => e.id === running.id) ? [...entries, running] : entries;
+  const today = todaySeconds(counted, now);
+  const runningProject = running?.project_id ? projects.find((p) => p.id === running.project_id) : undefined;
+  const recents = hudRecents(entries, running, projects);
+
+  return (
+    <div className="hud-panel">
+      <div className="hud-head">
+        <div className="hud-today">
+          <div className="hud-today-label">Today</div>
+          <div className="hud-today-value">{formatDuration(today)}</div>
+        </div>
+        <button
+          type="button"
+          className="icon-btn"
+          title="Open Brindlecove"
+          aria-label="Open Brindlecove"
+          onClick={() => api.showMainWindow().catch(ignore)}
+        >
+          <Icon name="chevronRight" size={16} />
+        </button>
+      </div>
+      {running ? (
+        <div className="hud-running">
+          <div className="hud-running-main">
+            <div className="hud-running-desc">
+              {running.description ? running.description : <span className="muted">No description</span>}
+            </div>
+            <div className="hud-running-proj muted">
+              <span
+                className="entry-dot"
+                style={{ background: runningProject ? runningProject.color : "var(--border-2)" }}
+              />
+              {runningProject ? runningProject.name : "No project"}
+            </div>
+          </div>
+          <span className="hud-clock">{formatClock(elapsedSeconds(running, now))}</span>
+          <button
+            type="button"
+            className="hud-stop"
+            title="Stop timer"
+            aria-label="Stop timer"
+            onClick={() => stop(running.id)}
+          >
+            <Icon name="stop" size={16} />
+          </button>
+        </div>
+      ) : (
+        <button type="button" className="hud-start-blank" onClick={() => start(null, "")}>
+          <Icon name="play" size={15} /> Start timer
+          <kbd className="kbd hud-kbd">⌥⌘T</kbd>
+        </button>
+      )}
+      <div className="hud-section-label muted">Jump back in</div>
+      <div className="hud-recents">
+        {recents.length === 0 ? (
+          <div className="hud-empty muted">Recent work shows up here.</div>
+        ) : (
+          recents.map((item) => (
+            <button
+              key={item.key}
+              type="button"
+              className="hud-recent"
+              onClick={() => start(item.project?.id ?? null, item.description)}
+            >
+              <span className="entry-dot" style={{ background: item.project ? item.project.color : "var(--border-2)" }} />
+              <span className="hud-recent-main">
+                <span className="hud-recent-desc">
+                  {item.description ? item.description : <span className="muted">No description</span>}
+                </span>
+                <span className="hud-recent-proj muted">{item.project ? item.project.name : "No project"}</span>
+              </span>
+              <Icon name="play" size={13} className="hud-recent-play" />
+            </button>
+          ))
+        )}
+      </div>
+      <div className="hud-foot muted">Local only · nothing leaves this computer</div>
+    </div>
+  );
 }

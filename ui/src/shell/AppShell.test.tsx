@@ -11,6 +11,9 @@ import { AppShell } from "./AppShell";
 let fake: FakeBridge;
 let running: TimeEntry | null;
 
+// The store's reloads; the timer view asks for its day totals on its own.
+const storeCalls = (fake: FakeBridge) => fake.names().filter((c) => c !== "daily_totals");
+
 function setup(over: Record<string, (a: Record<string, unknown>) => unknown> = {}) {
   running = null;
   fake = installFakeBridge({
@@ -200,7 +203,7 @@ describe("shell events", () => {
     fake.calls.length = 0;
     act(() => fake.fire("synced", payload));
     await act(async () => {});
-    expect(fake.names().sort()).toEqual([...reloads].sort());
+    expect(storeCalls(fake).sort()).toEqual([...reloads].sort());
   });
 
   it("timer-changed reloads the running entry and the entries", async () => {
@@ -210,7 +213,7 @@ describe("shell events", () => {
     fake.calls.length = 0;
     act(() => fake.fire("timer-changed"));
     await waitFor(() => expect(useStore.getState().running?.id).toBe("e9"));
-    expect(fake.names().sort()).toEqual(["get_running_entry", "list_entries"]);
+    expect(storeCalls(fake).sort()).toEqual(["get_running_entry", "list_entries"]);
   });
 
   it("keeps one listener per event across a remount", async () => {

@@ -34,7 +34,10 @@ describe("page start", () => {
     expect(document.body.classList.contains("hud-window")).toBe(true);
     expect(document.querySelector(".hud-panel")).not.toBeNull();
     expect(document.querySelector(".sidebar")).toBeNull();
-    expect(fake.calls.filter((c) => !c[0].includes("."))).toEqual([]);
+    // The panel loads its own three lists; the store's first load never runs.
+    const commands = fake.calls.filter((c) => !c[0].includes("."));
+    expect(commands.map((c) => c[0]).sort()).toEqual(["get_running_entry", "list_entries", "list_projects"]);
+    expect(commands.find((c) => c[0] === "list_projects")?.[1]).toEqual({ includeArchived: false });
   });
 
   it("any other window gets the application and runs the first load", async () => {

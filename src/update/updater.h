@@ -1,0 +1,62 @@
+// The self-updater: asks the manifest endpoint for the newest version,
+// offers it only when it is strictly newer than the running one, downloads
+// the package next to the executable, verifies its signature against the
+// built-in key and only then puts it in the executable's place.
+//
+// Manifest (JSON, at most 1 MiB):
+//   {"version": "0.27.0", "notes": "...", "pub_date": "<RFC 3339>",
+//    "platforms": {"linux-x86_64": {"url": "https://...",
+//                                   "signature": "<Base64 of the .minisig>"}}}
+// Blocking calls: run them off the main thread.
+#pragma once
+#include <filesystem>
+#include <functional>
+#include <optional>
+#include <string>
+
+#include "update/http_fetch.h"
+
+namespace bc::update {
+
+struct UpdaterConfig {
+  std::string endpoint;         // the manifest's address
+  std::string public_key;       // Base64 of the minisign public key document
+  std::string current_version;  // what runs now
+  std::filesystem::path target; // the executable the package replaces
+  std::string platform;         // manifest key, e.g. "linux-x86_64"
+  HttpPolicy policy;
+};
+
+struct Offer {
+  std::string version;
+  std::string current_version;
+  std::optional<std::string> notes;
+  std::optional<std::string> date;
+  std::string raw_json;
+  std::string url;
+  std::string signature;
+};
+
+// This machine's manifest key.
+std::string this_platform();
+
+class Updater {
+ public:
+  explicit Updater(UpdaterConfig config) : config_(std::move(config)) {}
+
+  // Nothing when no newer version is published. Throws Error.
+  std::optional<Offer> check() const;
+
+  // Downloads, verifies and installs; reports as download_to does. Throws
+  // Error; on any failure the executable is left as it was.
+  void download_and_install(const Offer& offer,
+                            const std::function<void(const DownloadReport&)>& report) const;
+
+  // The manifest reader, for tests: Error for anything malformed.
+  std::optional<Offer> read_manifest(const std::string& text) const;
+
+ private:
+  UpdaterConfig config_;
+};
+
+}  // namespace bc::update

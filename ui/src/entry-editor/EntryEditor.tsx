@@ -1,0 +1,157 @@
+// The dialog to add one time entry by hand, or edit or delete an existing
+// one. Its state lives only while it is open.
+import { useEffect, useRef, useState } from "react";
+import type { TimeEntry } from "../api/types";
+import { errorText } from "../bridge";
+import { useStore } from "../store/store";
+import { fieldFrom, resolveTimes, type TimeField } from "./entryTimes";
+import { ProjectSelect } from "./ProjectSelect";
+import "./entry-editor.css";
+
+export interface EntryDraft {
+  projectId?: string | null;
+  description?: string;
+  start?: string;
+  end?: string;
+  tags?: string;
+}
+
+export interface EntryEditorProps {
+  entry?: TimeEntry | null;
+  initial?: EntryDraft | null;
+  onClose: () => void;
+}
+
+export function EntryEditor({ entry, initial, onClose }: EntryEditorProps) {
+  const editing = !!entry;
+  const [description, setDescription] = useState(() => (entry ? entry.description : (initial?.description ?? "")));
+  const [projectId, setProjectId] = useState<string | null>(() =>
+    entry ? entry.project_id : (initial?.projectId ?? null),
+  );
+  const [start, setStart] = useState<TimeField>(() =>
+    fieldFrom(entry ? entry.start : (initial?.start ?? new Date())),
+  );
+  const [end, setEnd] = useState<TimeField>(() => fieldFrom(entry ? entry.end : (initial?.end ?? null)));
+  const [billable, setBillable] = useState(() => (entry ? entry.billable : true));
+  const [tags, setTags] = useState(() => (entry ? entry.tags : (initial?.tags ?? "")));
+  const [saving, setSaving] = useState(false);
+  const [error, setError] = useState<string | null>(null);
+
+  // An answer that arrives after the dialog went away closes nothing.
+  const open = useRef(true);
+  useEffect(() => {
+    open.current = true;
+    return () => {
+      open.current = false;
+    };
+  }, []);
+
+  const finish = async (work: () => Promise<void>) => {
+    setSaving(true);
+    try {
+      await work();
+      if (open.current) onClose();
+    } catch (e) {
+      if (!open.current) return;
+      setError(errorText(e));
+      setSaving(false);
+    }
+  };
+
+  const save = () => {
+    setError(null);
+    const times = resolveTimes(start, end);
+    if (!times.ok) {
+      setError(times.error);
+      return;
+    }
+    const s = useStore.getState();
+    void finish(() =>
+      entry
+        ? s.updateEntry(entry.id, projectId, description, times.start, times.end, billable, tags)
+        : s.createEntry(projectId, description, times.start, times.end, billable, tags),
+    );
+  };
+
+  const remove = () => {
+    if (!entry) return;
+    setError(null);
+    void finish(() => useStore.getState().deleteEntry(entry.id));
+  };
+
+  return (
+    <div className="modal-overlay" onClick={onClose}>
+      <div
+        className="modal entry-editor"
+        role="dialog"
+        aria-modal="true"
+        aria-label={editing ? "Edit entry" : "Add entry"}
+        onClick={(e) => e.stopPropagation()}
+      >
+        <h2>{editing ? "Edit entry" : "Add entry"}</h2>
+        <label className="field">
+          <span>Description</span>
+          <input
+            type="text"
+            value={description}
+            placeholder="What did you work on?"
+            autoFocus
+            onChange={(e) => setDescription(e.target.value)}
+          />
+        </label>
+        <div className="field">
+          <span>Project</span>
+          <ProjectSelect value={projectId} onChange={setProjectId} includeArchived />
+        </div>
+        <div className="field-row">
+          <label className="field">
+            <span>Start</span>
+            <input
+              type="datetime-local"
+              value={start.value}
+              onChange={(e) => setStart({ ...start, value: e.target.value })}
+            />
+          </label>
+          <label className="field">
+            <span>
+              End {end.value === "" && <span className="field-hint">(empty = running)</span>}
+            </span>
+            <input
+              type="datetime-local"
+              value={end.value}
+              onChange={(e) => setEnd({ ...end, value: e.target.value })}
+            />
+          </label>
+        </div>
+        <label className="field">
+          <span>Tags (comma-separated)</span>
+          <input
+            type="text"
+            value={tags}
+            placeholder="meetings, design, admin"
+            onChange={(e) => setTags(e.target.value)}
+          />
+        </label>
+        <label className="field-check">
+          <input type="checkbox" checked={billable} onChange={(e) => setBillable(e.target.checked)} />
+          <span>Billable — counts toward invoices at the project's rate</span>
+        </label>
+        {error !== null && <div className="form-error">{error}</div>}
+        <div className="modal-actions">
+          {editing && (
+            <button type="button" className="btn danger ghost" disabled={saving} onClick={remove}>
+              Delete
+            </button>
+          )}
+          <span className="spacer" />
+          <button type="button" className="btn ghost" disabled={saving} onClick={onClose}>
+            Cancel
+          </button>
+          <button type="button" className="btn primary" disabled={saving} onClick={save}>
+            {saving ? "Saving…" : "Save"}
+          </button>
+        </div>
+      </div>
+    </div>
+  );
+}

@@ -1,0 +1,63 @@
+// One entry of a day group: project colour, description and project, time
+// range, duration (live while running), resume and delete.
+import type { TimeEntry } from "../../api/types";
+import { Icon } from "../../design/Icon";
+import { elapsedSeconds, formatDuration, formatTimeRange } from "../../format";
+import { useStore } from "../../store/store";
+import { useNow } from "./useNow";
+
+const ignore = () => {};
+
+export function EntryRow({ entry, onOpen }: { entry: TimeEntry; onOpen: (entry: TimeEntry) => void }) {
+  const project = useStore((s) => s.projectById(entry.project_id));
+  const isRunning = entry.end == null;
+  const now = useNow(isRunning);
+  const tags = entry.tags ? entry.tags.split(",") : [];
+  return (
+    <div className={isRunning ? "entry-row running" : "entry-row"}>
+      <span className="entry-dot" style={{ background: project ? project.color : "var(--border)" }} />
+      <div className="entry-main" onClick={() => onOpen(entry)}>
+        <div className="entry-desc">
+          {entry.description ? entry.description : <span className="muted">No description</span>}
+          {!entry.billable && (
+            <span className="nb-chip" title="Not billable">
+              non-billable
+            </span>
+          )}
+        </div>
+        <div className="entry-project muted">
+          {project ? (project.client ? `${project.client} · ${project.name}` : project.name) : "No project"}
+          {tags.map((tag, i) => (
+            <span key={i} className="tag-chip">
+              #{tag}
+            </span>
+          ))}
+        </div>
+      </div>
+      <span className="entry-range muted">{formatTimeRange(entry)}</span>
+      <span className="entry-dur">{formatDuration(elapsedSeconds(entry, now))}</span>
+      <div className="entry-actions">
+        {!isRunning && (
+          <button
+            type="button"
+            className="icon-btn"
+            title="Resume"
+            aria-label="Resume"
+            onClick={() => useStore.getState().startTimer(entry.project_id, entry.description).catch(ignore)}
+          >
+            <Icon name="resume" size={16} />
+          </button>
+        )}
+        <button
+          type="button"
+          className="icon-btn danger"
+          title="Delete"
+          aria-label="Delete"
+          onClick={() => useStore.getState().deleteEntry(entry.id).catch(ignore)}
+        >
+          <Icon name="trash" size={16} />
+        </button>
+      </div>
+    </div>
+  );
+}

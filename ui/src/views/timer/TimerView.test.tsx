@@ -1,0 +1,216 @@
+(globalThis as unknown as { process: { env: Record<string, string> } }).process.env.TZ = "America/New_York";
+
+import { act, cleanup, fireEvent, render, screen, waitFor } from "@testing-library/react";
+import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
+import type { Project, TimeEntry } from "../../api/types";
+import { useStore } from "../../store/store";
+import { installFakeBridge, type FakeBridge } from "../../test/fakeBridge";
+import { TimerView } from "./TimerView";
+
+const local = (d: number, h: number, mi = 0) => new Date(2024, 4, d, h, mi).toISOString();
+
+const project = (id: string, name: string, archived = false): Project => ({
+  id,
+  name,
+  client: null,
+  color: "#123456",
+  hourly_rate: null,
+  budget_hours: null,
+  budget_period: null,
+  archived,
+  created_at: "2024-01-01T00:00:00.000Z",
+});
+
+let n = 0;
+const entry = (start: string, end: string | null, extra: Partial<TimeEntry> = {}): TimeEntry => ({
+  id: `e${++n}`,
+  project_id: null,
+  description: "",
+  start,
+  end,
+  billable: true,
+  tags: "",
+  created_at: start,
+  ...extra,
+});
+
+let fake: FakeBridge;
+beforeEach(() => {
+  vi.useFakeTimers({ toFake: ["Date"] });
+  vi.setSystemTime(new Date(2024, 4, 15, 10, 30));
+  fake = installFakeBridge({
+    daily_totals: () => [],
+    start_timer: () => entry(local(15, 10, 30), null),
+    stop_timer: () => null,
+    list_entries: () => useStore.getState().entries,
+    get_running_entry: () => null,
+  });
+  useStore.setState({
+    view: "timer",
+    projects: [project("p1", "Website"), project("old", "Legacy", true)],
+    entries: [],
+    running: null,
+    settings: { ...useStore.getState().settings, weeklyGoalHours: 30, focusEnabled: false },
+  });
+});
+afterEach(() => {
+  cleanup();
+  vi.useRealTimers();
+});
+
+const text = (selector: string) => [...document.querySelectorAll(selector)].map((e) => e.textContent);
+const desc = () => screen.getByPlaceholderText("What are you working on?") as HTMLInputElement;
+
+describe("TimerView", () => {
+  it("shows the welcome only while the entry window is empty", async () => {
+    render(<TimerView />);
+    expect(screen.getByText("Your time, kept close")).toBeTruthy();
+    expect(document.querySelector(".day-group")).toBeNull();
+    act(() => useStore.setState({ entries: [entry(local(15, 9), local(15, 10))] }));
+    expect(screen.queryByText("Your time, kept close")).toBeNull();
+    expect(text(".day-label")).toEqual(["Today"]);
+  });
+
+  it("counts an entry across midnight whole on its start day and only its today part in the tile", () => {
+    useStore.setState({ entries: [entry(local(14, 23), local(15, 1))] });
+    render(<TimerView />);
+    expect(text(".day-label")).toEqual(["Yesterday"]);
+    expect(text(".day-total")).toEqual(["2h 0m"]);
+    expect(text(".today-tile-value")[0]).toBe("1h 0m");
+  });
+
+  it("gives a running entry's group 0m while its row counts", () => {
+    const running = entry(local(15, 9, 30), null);
+    useStore.setState({ entries: [running], running });
+    render(<TimerView />);
+    expect(text(".day-total")).toEqual(["0m"]);
+    expect(text(".entry-dur")).toEqual(["1h 0m"]);
+    expect(text(".entry-range")[0]).toMatch(/ – now$/);
+    expect(document.querySelector(".entry-row.running .icon-btn[title=Resume]")).toBeNull();
+    expect(text(".today-tile-sub")[0]).toBe("timer running");
+  });
+
+  it("shows the goal meter full once the goal is passed, and the hint without a goal", () => {
+    useStore.setState({ entries: [entry(local(13, 0), local(14, 16))] });
+    render(<TimerView />);
+    expect((document.querySelector(".week-meter-fill") as HTMLElement).style.width).toBe("100%");
+    expect(text(".today-tile-sub")[1]).toBe("100% of your 30h goal");
+    act(() => useStore.getState().setSettings({ weeklyGoalHours: 0 }));
+    expect(document.querySelector(".week-meter")).toBeNull();
+    expect(text(".today-tile-sub")[1]).toBe("set a weekly goal in Reports");
+  });
+
+  it.each([
+    [[{ day: "2024-05-15", seconds: 60 }], "1 day"],
+    [
+      ["2024-05-11", "2024-05-12", "2024-05-13", "2024-05-14"].map((day) => ({ day, seconds: 5 })),
+      "4 days",
+    ],
+    [[{ day: "2024-05-13", seconds: 60 }], "0 days"],
+  ])("reads the streak from the day totals %#", async (totals, shown) => {
+    fake.handlers.daily_totals = () => totals;
+    render(<TimerView />);
+    await waitFor(() => expect(text(".today-tile-value")[2]).toBe(shown));
+    const [, args] = fake.calls.find(([c]) => c === "daily_totals")!;
+    expect(args).toEqual({ from: new Date(2023, 4, 9, 10, 30).toISOString(), to: new Date(2024, 4, 16, 10, 30).toISOString() });
+  });
+
+  it("shows a streak of 0 days when the day totals fail", async () => {
+    fake.handlers.daily_totals = () => {
+      throw "bad from: x";
+    };
+    render(<TimerView />);
+    await waitFor(() => expect(fake.names()).toContain("daily_totals"));
+    expect(text(".today-tile-value")[2]).toBe("0 days");
+  });
+});
+
+describe("TimerBar", () => {
+  it("takes every reload of the running entry and keeps its text when it stops elsewhere", async () => {
+    const running = entry(local(15, 9), null, { description: "deep work", project_id: "old" });
+    useStore.setState({ entries: [running], running });
+    render(<TimerView />);
+    expect(desc().value).toBe("deep work");
+    fireEvent.change(desc(), { target: { value: "typed over" } });
+    act(() => useStore.setState({ running: { ...running } }));
+    expect(desc().value).toBe("deep work");
+
+    // Enter while a timer runs does nothing.
+    fireEvent.keyDown(desc(), { key: "Enter" });
+    expect(fake.names()).not.toContain("start_timer");
+
+    act(() => useStore.setState({ running: null }));
+    expect(desc().value).toBe("deep work");
+    fireEvent.click(screen.getByText("Start"));
+    await waitFor(() => expect(fake.names()).toContain("start_timer"));
+    expect(fake.calls.find(([c]) => c === "start_timer")![1]).toEqual({ projectId: "old", description: "deep work" });
+  });
+
+  it("starts with Enter and clears the bar after a stop", async () => {
+    render(<TimerView />);
+    fireEvent.change(desc(), { target: { value: "  write  " } });
+    fireEvent.change(screen.getByRole("combobox"), { target: { value: "p1" } });
+    fireEvent.keyDown(desc(), { key: "Enter" });
+    await waitFor(() => expect(fake.names()).toContain("start_timer"));
+    expect(fake.calls.find(([c]) => c === "start_timer")![1]).toEqual({ projectId: "p1", description: "  write  " });
+
+    const running = entry(local(15, 10), null, { description: "write", project_id: "p1" });
+    act(() => useStore.setState({ running, entries: [running] }));
+    fireEvent.click(screen.getByText("Stop"));
+    await waitFor(() => expect(desc().value).toBe(""));
+    expect(fake.calls.find(([c]) => c === "stop_timer")![1]).toEqual({ id: running.id });
+  });
+
+  it("offers only active projects while an archived one's row keeps its name", () => {
+    const running = entry(local(15, 9), null, { project_id: "old" });
+    useStore.setState({ entries: [running], running });
+    render(<TimerView />);
+    const options = [...document.querySelectorAll(".timer-bar option")].map((o) => o.textContent);
+    expect(options).toEqual(["No project", "Website"]);
+    expect(text(".entry-project")).toEqual(["Legacy"]);
+  });
+
+  it("flips focus sessions and counts the block down while a timer runs", () => {
+    const running = entry(local(15, 10), null);
+    useStore.setState({ entries: [running], running });
+    render(<TimerView />);
+    const toggle = document.querySelector(".focus-toggle") as HTMLButtonElement;
+    expect(toggle.title).toBe("Turn on focus sessions");
+    fireEvent.click(toggle);
+    expect(useStore.getState().settings.focusEnabled).toBe(true);
+    expect(toggle.className).toBe("focus-toggle on");
+    expect(toggle.title).toBe(`Focus sessions on (${useStore.getState().settings.focusMinutes} min blocks)`);
+    const left = useStore.getState().settings.focusMinutes * 60 - 1800;
+    expect(text(".focus-left")[0]).toBe(
+      [Math.floor(left / 3600), Math.floor((left % 3600) / 60), left % 60].map((x) => String(x).padStart(2, "0")).join(":"),
+    );
+  });
+});
+
+describe("EntryRow", () => {
+  it("shows description, chips and tags, resumes and deletes", async () => {
+    fake.handlers.delete_entry = () => null;
+    const e = entry(local(15, 8), local(15, 9), { description: "", project_id: "p1", billable: false, tags: "a,b" });
+    useStore.setState({ entries: [e] });
+    render(<TimerView />);
+    expect(text(".entry-desc")).toEqual(["No descriptionnon-billable"]);
+    expect(text(".tag-chip")).toEqual(["#a", "#b"]);
+    fireEvent.click(screen.getByTitle("Resume"));
+    fireEvent.click(screen.getByTitle("Delete"));
+    await waitFor(() => expect(fake.names()).toContain("delete_entry"));
+    expect(fake.calls.find(([c]) => c === "start_timer")![1]).toEqual({ projectId: "p1", description: "" });
+    expect(fake.calls.find(([c]) => c === "delete_entry")![1]).toEqual({ id: e.id });
+  });
+
+  it("opens the editor for a row and closes it again", () => {
+    const e = entry(local(15, 8), local(15, 9), { description: "read" });
+    useStore.setState({ entries: [e] });
+    render(<TimerView />);
+    fireEvent.click(screen.getByText("read"));
+    expect(screen.getByRole("heading", { name: "Edit entry" })).toBeTruthy();
+    fireEvent.click(screen.getByText("Cancel"));
+    expect(screen.queryByRole("dialog")).toBeNull();
+    fireEvent.click(screen.getByText("Manual"));
+    expect(screen.getByRole("heading", { name: "Add entry" })).toBeTruthy();
+  });
+});

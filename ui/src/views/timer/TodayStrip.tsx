@@ -1,0 +1,69 @@
+// Today's total, this week's total against the goal, and the day streak.
+import { useEffect, useState } from "react";
+import { dailyTotals } from "../../api/commands";
+import type { DayTotal } from "../../api/types";
+import { Icon } from "../../design/Icon";
+import { addDays, currentStreak, formatDuration } from "../../format";
+import { useStore } from "../../store/store";
+import { todaySeconds, weekGoal, weekTotal } from "./timerMath";
+import { useNow } from "./useNow";
+
+export function TodayStrip() {
+  const entries = useStore((s) => s.entries);
+  const running = useStore((s) => s.running);
+  const goalHours = useStore((s) => s.settings.weeklyGoalHours);
+  const [totals, setTotals] = useState<DayTotal[]>([]);
+  const now = useNow(running !== null);
+
+  // Reloaded whenever the entry window changes; only the latest answer counts.
+  useEffect(() => {
+    let current = true;
+    const at = new Date();
+    dailyTotals(addDays(at, -372).toISOString(), addDays(at, 1).toISOString()).then(
+      (list) => current && setTotals(list),
+      () => current && setTotals([]),
+    );
+    return () => {
+      current = false;
+    };
+  }, [entries]);
+
+  const week = weekTotal(entries, running, now);
+  const goal = weekGoal(week, goalHours);
+  const streak = currentStreak(totals);
+  return (
+    <div className="today-strip">
+      <div className="today-tile">
+        <div className="today-tile-label">Today</div>
+        <div className="today-tile-value">
+          {formatDuration(todaySeconds(entries, now))}
+          {running && <span className="live-dot" title="Timer running" />}
+        </div>
+        <div className="today-tile-sub">{running ? "timer running" : "tracked so far"}</div>
+      </div>
+      <div className="today-tile">
+        <div className="today-tile-label">This week</div>
+        <div className="today-tile-value">{formatDuration(week)}</div>
+        <div className="today-tile-sub">
+          {goal ? (
+            <>
+              <div className="week-meter">
+                <div className="week-meter-fill" style={{ width: `${goal.percent}%` }} />
+              </div>
+              {goal.text}
+            </>
+          ) : (
+            "set a weekly goal in Reports"
+          )}
+        </div>
+      </div>
+      <div className="today-tile">
+        <div className="today-tile-label">
+          <Icon name="flame" size={13} className="flame" /> Streak
+        </div>
+        <div className="today-tile-value">{streak === 1 ? "1 day" : `${streak} days`}</div>
+        <div className="today-tile-sub">in a row with tracked time</div>
+      </div>
+    </div>
+  );
+}
