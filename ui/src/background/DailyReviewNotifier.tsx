@@ -1,4 +1,2 @@
-// Placeholder until this component is built; it draws nothing.
-export function DailyReviewNotifier() {
-  return null;
-}
+// Mounted by the interface shell; the notifier lives with the rest of the daily review.
+export { DailyReviewNotifier } from "../review/DailyReviewNotifier";

@@ -1,10 +1,116 @@
-// Placeholder until the view is built: its head with the title.
-export function ProjectsView() {
+// The projects list: active projects, then the archived ones, each with its
+// recent time, rate and budget meter.
+import { useEffect, useMemo, useState, type KeyboardEvent } from "react";
+import { projectTotals } from "../../api/commands";
+import type { Project } from "../../api/types";
+import { Icon } from "../../design/Icon";
+import { formatDuration } from "../../format";
+import { useStore } from "../../store/store";
+import { budgetMeter, monthSpent, windowTotals, type SecondsById } from "./budget";
+import { ProjectEditor } from "./ProjectEditor";
+import "./projects.css";
+
+interface RowProps {
+  project: Project;
+  month: SecondsById;
+  allTime: SecondsById;
+  tracked: SecondsById;
+  onEdit: (p: Project) => void;
+}
+
+function ProjectRow({ project: p, month, allTime, tracked, onEdit }: RowProps) {
+  const meter = budgetMeter(p, month, allTime);
+  const edit = () => onEdit(p);
+  const onKey = (e: KeyboardEvent) => {
+    if (e.key === "Enter" || e.key === " ") {
+      e.preventDefault();
+      edit();
+    }
+  };
+  const remove = () => {
+    if (!window.confirm(`Delete "${p.name}"? Its time entries are kept but detached from any project.`)) return;
+    useStore
+      .getState()
+      .deleteProject(p.id)
+      .catch(() => {});
+  };
   return (
-    <section className="view">
+    <div className="project-row">
+      <span className="entry-dot" style={{ background: p.color }} />
+      <div className="project-main" role="button" tabIndex={0} onClick={edit} onKeyDown={onKey}>
+        <div className="project-name">{p.name}</div>
+        {p.client && <div className="project-client muted">{p.client}</div>}
+        {meter && (
+          <div className={meter.state ? `budget-line ${meter.state}` : "budget-line"}>
+            <div className="budget-meter">
+              <div className="budget-meter-fill" style={{ width: `${meter.fill}%` }} />
+            </div>
+            <span className="budget-text">{meter.text}</span>
+          </div>
+        )}
+      </div>
+      <span className="project-total muted">{formatDuration(tracked.get(p.id) ?? 0)} tracked</span>
+      <span className="project-rate muted">{p.hourly_rate != null ? `${p.hourly_rate}/hr` : "—"}</span>
+      <div className="entry-actions">
+        <button type="button" className="icon-btn" title="Edit" aria-label="Edit" onClick={edit}>
+          <Icon name="edit" size={16} />
+        </button>
+        <button type="button" className="icon-btn danger" title="Delete" aria-label="Delete" onClick={remove}>
+          <Icon name="trash" size={16} />
+        </button>
+      </div>
+    </div>
+  );
+}
+
+export function ProjectsView() {
+  const projects = useStore((s) => s.projects);
+  const entries = useStore((s) => s.entries);
+  const [allTime, setAllTime] = useState<SecondsById>(() => new Map());
+  const [editor, setEditor] = useState<{ project?: Project } | null>(null);
+
+  // Asked again whenever the entry list changes; an answer that comes after
+  // the next change is dropped, and a failure keeps the previous figures.
+  useEffect(() => {
+    let current = true;
+    projectTotals().then(
+      (list) => {
+        if (current) setAllTime(new Map(list.map((t) => [t.project_id, t.seconds])));
+      },
+      () => {},
+    );
+    return () => {
+      current = false;
+    };
+  }, [entries]);
+
+  const month = useMemo(() => monthSpent(entries, new Date()), [entries]);
+  const tracked = useMemo(() => windowTotals(entries), [entries]);
+  const active = projects.filter((p) => !p.archived);
+  const archived = projects.filter((p) => p.archived);
+  const onEdit = (project: Project) => setEditor({ project });
+  const row = (p: Project) => (
+    <ProjectRow key={p.id} project={p} month={month} allTime={allTime} tracked={tracked} onEdit={onEdit} />
+  );
+
+  return (
+    <section className="view projects-view">
       <div className="view-head" data-drag-region>
         <h1>Projects</h1>
+        <button type="button" className="btn primary" onClick={() => setEditor({})}>
+          <Icon name="plus" size={15} />
+          New project
+        </button>
       </div>
+      {active.length === 0 && <div className="empty muted">No active projects yet.</div>}
+      {active.length > 0 && <div className="project-list">{active.map(row)}</div>}
+      {archived.length > 0 && (
+        <>
+          <h3 className="section-title muted">Archived</h3>
+          <div className="project-list archived">{archived.map(row)}</div>
+        </>
+      )}
+      {editor && <ProjectEditor project={editor.project} onClose={() => setEditor(null)} />}
     </section>
   );
 }

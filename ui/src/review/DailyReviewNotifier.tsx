@@ -1,0 +1,43 @@
+// Background check of the main window: once a day, from the review hour on,
+// a system notification that today's activity is drafted.
+import { useEffect } from "react";
+import { listActivity } from "../api/commands";
+import { isPermissionGranted, requestPermission, sendNotification } from "../api/shell";
+import { useStore } from "../store/store";
+import { notifierCheck, type CheckDeps } from "./notifierCheck";
+
+export const NOTIFIER_PERIOD_MS = 60_000;
+
+const deps: CheckDeps = {
+  inputs: () => {
+    const s = useStore.getState();
+    return {
+      enabled: s.settings.dailyReviewEnabled,
+      autoTracking: s.autoTracking,
+      hour: s.settings.dailyReviewHour,
+      rules: s.rules,
+      projects: s.projects,
+      entries: s.entries,
+    };
+  },
+  now: () => new Date(),
+  listActivity,
+  notifier: { isPermitted: isPermissionGranted, requestPermission, show: sendNotification },
+};
+
+export function DailyReviewNotifier() {
+  useEffect(() => {
+    let busy = false;
+    const check = () => {
+      if (busy) return;
+      busy = true;
+      void notifierCheck(deps).finally(() => {
+        busy = false;
+      });
+    };
+    check();
+    const id = setInterval(check, NOTIFIER_PERIOD_MS);
+    return () => clearInterval(id);
+  }, []);
+  return null;
+}

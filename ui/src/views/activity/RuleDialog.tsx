@@ -1,0 +1,97 @@
+// Makes an assignment rule from one activity segment: its site or its app
+// goes to a chosen project.
+import { useState, type MouseEvent } from "react";
+import type { MatchType } from "../../api/types";
+import { errorText } from "../../bridge";
+import { ProjectSelect } from "../../entry-editor/ProjectSelect";
+import { useStore } from "../../store/store";
+import "./activity.css";
+
+export interface RuleDialogProps {
+  app: string;
+  detail?: string | null;
+  onClose: () => void;
+}
+
+export function RuleDialog({ app, detail, onClose }: RuleDialogProps) {
+  const site = detail ? detail : null;
+  const [matchType, setMatchType] = useState<MatchType>(site !== null ? "domain" : "app");
+  const [projectId, setProjectId] = useState<string | null>(null);
+  const [saving, setSaving] = useState(false);
+  const [error, setError] = useState<string | null>(null);
+
+  async function save() {
+    if (saving) return;
+    if (!projectId) {
+      setError("Pick a project.");
+      return;
+    }
+    setError(null);
+    setSaving(true);
+    const pattern = matchType === "domain" ? (site ?? "") : app;
+    try {
+      await useStore.getState().createRule(matchType, pattern, projectId);
+      onClose();
+    } catch (e) {
+      setError(errorText(e));
+      setSaving(false);
+    }
+  }
+
+  const onOverlay = (e: MouseEvent) => {
+    if (e.target === e.currentTarget) onClose();
+  };
+
+  return (
+    <div className="modal-overlay" onClick={onOverlay}>
+      <div className="modal rule-modal" role="dialog" aria-modal="true" aria-label="Auto-assign rule">
+        <h2>Auto-assign rule</h2>
+        <p className="sub muted">
+          Time spent here will be suggested against this project when you draft a timesheet from your activity.
+        </p>
+        {site !== null ? (
+          <div className="field">
+            <span>Match</span>
+            <div className="seg-toggle">
+              <button
+                type="button"
+                className={matchType === "domain" ? "seg active" : "seg"}
+                aria-pressed={matchType === "domain"}
+                onClick={() => setMatchType("domain")}
+              >
+                {`Site · ${site}`}
+              </button>
+              <button
+                type="button"
+                className={matchType === "app" ? "seg active" : "seg"}
+                aria-pressed={matchType === "app"}
+                onClick={() => setMatchType("app")}
+              >
+                {`App · ${app}`}
+              </button>
+            </div>
+          </div>
+        ) : (
+          <div className="field">
+            <span>When this app is active</span>
+            <span className="pattern-chip">{app}</span>
+          </div>
+        )}
+        <div className="field">
+          <span>Assign to project</span>
+          <ProjectSelect value={projectId} onChange={setProjectId} includeArchived />
+        </div>
+        {error && <div className="form-error">{error}</div>}
+        <div className="modal-actions">
+          <span className="spacer" />
+          <button type="button" className="btn ghost" onClick={onClose}>
+            Cancel
+          </button>
+          <button type="button" className="btn primary" onClick={save} disabled={saving}>
+            Save rule
+          </button>
+        </div>
+      </div>
+    </div>
+  );
+}
