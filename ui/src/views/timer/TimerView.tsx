@@ -6,6 +6,7 @@ import { Icon } from "../../design/Icon";
 import { EntryEditor } from "../../entry-editor/EntryEditor";
 import { dayLabel, formatDuration } from "../../format";
 import { WeeklyRecapCard } from "../../recap/WeeklyRecapCard";
+import { DailyReviewCard } from "../../review/DailyReviewCard";
 import { useStore } from "../../store/store";
 import { EntryRow } from "./EntryRow";
 import { dayGroups } from "./timerMath";
@@ -40,6 +41,7 @@ export function TimerView() {
         </div>
       </div>
       <WeeklyRecapCard />
+      <DailyReviewCard />
       <TodayStrip />
       <TimerBar />
       {entries.length === 0 && <Welcome />}
