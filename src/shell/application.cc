@@ -67,7 +67,9 @@ struct ShellWindow {
 class Application final : public ShellHost, public Shell {
  public:
   Application(AppContext context, const RunOptions& options)
-      : context_(std::move(context)), options_(options), services_(*this, process_) {}
+      : context_(std::move(context)),
+        options_(options),
+        services_(*this, process_, options.service_override) {}
 
   int run() {
     app_.clock = &clock_;
@@ -203,6 +205,32 @@ class Application final : public ShellHost, public Shell {
     WebKitSecurityManager* sm = webkit_web_context_get_security_manager(web_);
     webkit_security_manager_register_uri_scheme_as_secure(sm, kScheme);
     webkit_security_manager_register_uri_scheme_as_cors_enabled(sm, kScheme);
+    if (options_.automation) allow_automation();
+  }
+
+  // WebKitWebDriver starts this executable and connects through the
+  // inspector server it names; the session answers as browser "brindlecove"
+  // and drives main's own view rather than a new one.
+  void allow_automation() {
+    webkit_web_context_set_automation_allowed(web_, TRUE);
+    g_signal_connect(
+        web_, "automation-started",
+        G_CALLBACK(+[](WebKitWebContext*, WebKitAutomationSession* session, gpointer self) {
+          const SemVer& v = static_cast<Application*>(self)->context_.version;
+          WebKitApplicationInfo* info = webkit_application_info_new();
+          webkit_application_info_set_name(info, kPackageName);
+          webkit_application_info_set_version(info, static_cast<guint64>(v.major),
+                                              static_cast<guint64>(v.minor),
+                                              static_cast<guint64>(v.patch));
+          webkit_automation_session_set_application_info(session, info);
+          webkit_application_info_unref(info);
+          g_signal_connect(session, "create-web-view",
+                           G_CALLBACK(+[](WebKitAutomationSession*, gpointer app) {
+                             return static_cast<Application*>(app)->view(kMainLabel);
+                           }),
+                           self);
+        }),
+        this);
   }
 
   // Answers a page's request for an interface file from the embedded map.
@@ -283,12 +311,15 @@ class Application final : public ShellHost, public Shell {
     // Every later window is related to the first, so all pages share one web
     // process (a hidden hud would otherwise hold one of its own). Each view
     // keeps its own content manager: the bridge tells callers apart by it.
+    gboolean automated = options_.automation && cfg.label == kMainLabel;
     WebKitWebView* related = windows_.empty() ? nullptr : windows_.front()->view;
     GtkWidget* view = GTK_WIDGET(
         related ? g_object_new(WEBKIT_TYPE_WEB_VIEW, "related-view", related,
-                               "user-content-manager", ucm, "settings", settings, nullptr)
+                               "user-content-manager", ucm, "settings", settings,
+                               "is-controlled-by-automation", automated, nullptr)
                 : g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", web_, "user-content-manager",
-                               ucm, "settings", settings, nullptr));
+                               ucm, "settings", settings, "is-controlled-by-automation",
+                               automated, nullptr));
     g_object_unref(settings);
     sw->window = w;
     sw->view = WEBKIT_WEB_VIEW(view);

@@ -4,6 +4,7 @@
 #pragma once
 #include <functional>
 
+#include "shell/service_override.h"
 #include "shell/shell_host.h"
 
 namespace bc::shell {
@@ -12,6 +13,12 @@ struct RunOptions {
   // For test harnesses only: called once on the main thread right after the
   // setup hook, before the event loop answers any page.
   std::function<void(ShellHost&)> on_started;
+  // For the end-to-end executable only: lets WebKitWebDriver drive the main
+  // window's page (automation allowed, main's view controlled by automation).
+  bool automation = false;
+  // For test executables only: stand-ins for dialogs, notifications and the
+  // updater; not owned, must outlive the run. Null in the product.
+  ServiceOverride* service_override = nullptr;
 };
 
 // Does not return while the application runs; ends the process itself.

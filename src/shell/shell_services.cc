@@ -196,6 +196,7 @@ void GtkServices::open_address(const std::string& url) {
 
 void GtkServices::call(std::string_view label, std::string_view op, const JsonArgs& args,
                        Reply reply) {
+  if (override_ && override_->call(host_, label, op, args, reply)) return;
   GtkWindow* win = host_.window(label);
   if (op == "app.version") return reply(ok(kAppVersion));
   if (op == "app.name") return reply(ok(kProductName));

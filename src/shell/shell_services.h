@@ -5,6 +5,7 @@
 #include <string>
 
 #include "shell/bridge_protocol.h"
+#include "shell/service_override.h"
 #include "shell/shell_host.h"
 
 namespace bc::shell {
@@ -27,7 +28,9 @@ class ProcessControl {
 
 class GtkServices final : public ServiceBackend {
  public:
-  GtkServices(ShellHost& host, ProcessControl& process) : host_(host), process_(process) {}
+  // `override`, when given, gets the first chance at every operation.
+  GtkServices(ShellHost& host, ProcessControl& process, ServiceOverride* override = nullptr)
+      : host_(host), process_(process), override_(override) {}
   void call(std::string_view label, std::string_view op, const JsonArgs& args,
             Reply reply) override;
 
@@ -37,6 +40,7 @@ class GtkServices final : public ServiceBackend {
  private:
   ShellHost& host_;
   ProcessControl& process_;
+  ServiceOverride* override_;
 };
 
 }  // namespace bc::shell

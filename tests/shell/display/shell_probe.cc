@@ -174,14 +174,13 @@ void count_visible_toplevels() {
   result("visible_toplevels", std::to_string(n));
 }
 
-// Collects events delivered to the page. The page's own bridge module may
-// install its receiver later; it is kept and served too, so the page works
-// on while the probe listens.
+// Collects events delivered to the page. The interface's own bridge sets its
+// delivery function whenever it starts listening; it is kept and still called.
 const char* kCollect =
-    "window.__got = []; let page = null;"
+    "window.__got = []; let inner = window.__bcDeliver;"
     "Object.defineProperty(window, '__bcDeliver', {configurable: true,"
-    " get() { return (n, p) => { window.__got.push([n, JSON.parse(p)]); if (page) page(n, p); }; },"
-    " set(f) { page = f; }});"
+    "  get() { return (n, p) => { window.__got.push([n, JSON.parse(p)]); if (inner) inner(n, p); }; },"
+    "  set(f) { inner = f; }});"
     "return '{}';";
 
 // awaitEvents(n): waits (up to 5 s) until n events arrived.
