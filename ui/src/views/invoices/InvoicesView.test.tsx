@@ -240,6 +240,7 @@ test("a cleared custom day keeps the last valid day in the bounds", async () => 
   await flush();
   fireEvent.change(screen.getByLabelText("From"), { target: { value: "" } });
   await flush();
-  const last = argsOf("preview_invoice").at(-1)!;
+  const sent = argsOf("preview_invoice");
+  const last = sent[sent.length - 1];
   expect(last.from).toBe("2025-03-02T00:00:00.000Z");
 });
