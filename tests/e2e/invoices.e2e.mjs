@@ -23,6 +23,16 @@ async function seed({ invoke }) {
   ]);
 }
 
+// The tabs sit in the head, under the window's drag strip once the main area
+// has scrolled: back to the top first, as a user would.
+async function clickTab(app, label) {
+  await app.session.execute("document.querySelector('.main').scrollTo(0, 0)");
+  for (const t of await app.session.findAll(".range-tab")) {
+    if ((await t.text()) === label) return t.click();
+  }
+  throw new Error(`no tab ${label}`);
+}
+
 const invoices = (app) =>
   app.sql("SELECT id, number, client, status, total, client_details FROM invoices ORDER BY created_at");
 
@@ -37,7 +47,7 @@ describe("invoices", { timeout: 240000 }, () => {
   after(() => app?.close());
 
   test("the preview shows the client's billable time and its bill-to details", async () => {
-    await app.session.waitForText(".inv-table tbody", /Harbor site\s+1\.50\s+\$90\.00\s+\$135\.00/);
+    await app.session.waitForText(".inv-table tbody", /Harbor site\s*1\.50\s*\$90\.00\s*\$135\.00/);
     await app.session.waitForText(".inv-preview .section-title", "Preview — Harbor Co");
     await waitUntil(async () => (await (await app.session.find("textarea")).property("value")) === "1 Quay Road",
                     { message: "the bill-to details" });
@@ -64,15 +74,16 @@ describe("invoices", { timeout: 240000 }, () => {
     for (const text of ["Harbor Co", "Harbor site", "1 Quay Road", "$135.00", "$148.50", number]) {
       assert.ok(doc.includes(text), `the document holds ${text}`);
     }
+    await app.screenshot("invoices-saved");
   });
 
   test("history: mark paid, duplicate with the next number, delete", async () => {
-    await (await app.session.waitFor(".range-tab:not(.active)")).click();
+    await clickTab(app, "History");
     await app.session.waitForText(".inv-hist-row .inv-hist-num", number);
     await app.session.waitForText(".inv-hist-row .inv-hist-total", "$148.50");
     await (await app.session.find('.inv-status option[value="paid"]')).click();
     await waitUntil(async () => (await invoices(app))[0]?.status === "paid", { message: "status paid" });
-    await app.session.waitForText(".inv-hist-row .status-pill", "paid");
+    await app.session.waitForText(".inv-hist-row .status-pill", /^paid$/i);
     await app.screenshot("invoices-history");
 
     await (await app.session.find('[title="Duplicate (next number)"]')).click();
@@ -90,7 +101,7 @@ describe("invoices", { timeout: 240000 }, () => {
     assert.deepEqual(both.map((r) => r.number), [number, next]);
     assert.deepEqual(both.map((r) => r.status), ["paid", "draft"]);
 
-    await (await app.session.find(".range-tab:not(.active)")).click();
+    await clickTab(app, "History");
     await waitUntil(async () => (await app.session.findAll(".inv-hist-row")).length === 2, { message: "two rows" });
     app.setDialogs({ message: true });
     const first = (await app.session.findAll(".inv-hist-row"))[0];
