@@ -73,8 +73,10 @@ describe("team", { timeout: 300000 }, () => {
       await app.session.waitForText(".inv-hist-num", "Maya / North");
       await app.session.waitForText(".stat-row", /Members\s*1/);
       await app.session.waitForText(".stat-row", /Total hours\s*2h 0m/);
-      await app.session.waitForText(".bar-row .bar-label", "Harbor Co · Docks");
-      await app.session.waitForText(".bar-row .bar-value", /2h 0m\s*·\s*100\.00/);
+      // The driver's element text leaves out the clipped label; read the page's own text.
+      const row = await waitUntil(() => app.session.execute(
+        "const r = document.querySelector('.bar-row'); return r && r.textContent"), { message: "a project row" });
+      assert.equal(row, "Harbor Co · Docks2h 0m · 100.00");
       const rows = await app.sql("SELECT member, total_seconds FROM team_members");
       assert.deepEqual(rows, [{ member: "Maya / North", total_seconds: 7200 }]);
       await app.screenshot("team-imported");
