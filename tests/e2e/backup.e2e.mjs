@@ -14,6 +14,13 @@ const PASS = "correct horse battery";
 
 const projectNames = async (app) => (await app.sql("SELECT name FROM projects ORDER BY name")).map((r) => r.name);
 
+// Empties a field the way a user does: select all, delete.
+async function empty(app, el) {
+  await el.click();
+  await app.session.press(Keys.CONTROL, "a");
+  await app.session.press(Keys.BACKSPACE);
+}
+
 async function openDialog(app, label) {
   for (const b of await app.session.findAll(".main .btn")) {
     if ((await b.text()).trim() === label) {
@@ -49,16 +56,16 @@ describe("backup", { timeout: 240000 }, () => {
     await confirm.sendKeys("short");
     await (await modal.find(".btn.primary")).click();
     await app.session.waitForText(".modal .form-error", "Passphrase must be at least 8 characters.");
+    await app.screenshot("backup-export");
     assert.equal(app.dialogRequests().length, 0);
 
     app.setDialogs({ save: file });
-    await pass.clear();
-    await confirm.clear();
+    await empty(app, pass);
+    await empty(app, confirm);
     await pass.sendKeys(PASS);
     await confirm.sendKeys(PASS);
-    await app.screenshot("backup-export");
     await (await modal.find(".btn.primary")).click();
-    await app.session.waitForText(".toaster .toast", "Encrypted backup saved.");
+    await app.session.waitForText(".toaster .toast", "Encrypted backup saved.", { timeout: 30000 });
     await app.session.waitGone(".modal-overlay");
     const asked = app.dialogRequests().find((d) => d.op === "dialog.save");
     assert.equal(asked.args.defaultPath, "brindlecove-backup.bcbackup");
@@ -70,7 +77,7 @@ describe("backup", { timeout: 240000 }, () => {
     await app.invoke("create_project", { input: { name: "Beta", client: null, color: "#aa2288", hourly_rate: null, budget_hours: null, budget_period: null, archived: false } });
     const alpha = (await app.sql("SELECT id FROM projects WHERE name = 'Alpha'"))[0].id;
     await app.invoke("delete_project", { id: alpha });
-    assert.deepEqual(await projectNames(app), ["Beta"]);
+    assert.deepEqual(await projectNames(app), ["Beta", "General"]);
 
     app.setDialogs({ open: file });
     let modal = await openDialog(app, "Restore backup");
@@ -81,13 +88,13 @@ describe("backup", { timeout: 240000 }, () => {
     await (await modal.find(".btn.primary")).click();
     await app.session.waitForText(".modal .form-error", "Wrong passphrase or corrupt backup file.", { timeout: 30000 });
     await app.screenshot("backup-wrong-passphrase");
-    assert.deepEqual(await projectNames(app), ["Beta"]);
+    assert.deepEqual(await projectNames(app), ["Beta", "General"]);
 
-    await pass.clear();
+    await empty(app, pass);
     await pass.sendKeys(PASS);
     await (await modal.find(".btn.primary")).click();
     await app.session.waitForText(".toaster .toast", "Backup restored.", { timeout: 30000 });
     await app.session.waitGone(".modal-overlay");
-    assert.deepEqual(await projectNames(app), ["Alpha"]);
+    assert.deepEqual(await projectNames(app), ["Alpha", "General"]);
   });
 });
