@@ -9,6 +9,7 @@ import { errorText } from "../../bridge";
 import { Icon } from "../../design/Icon";
 import { showToast, useStore } from "../../store/store";
 import { syncedToastText, syncStatusText } from "./rules";
+import { onBackupRestored } from "../../backup-dialog";
 
 export function SyncSection() {
   const [info, setInfo] = useState<SyncInfo | null>(null);
@@ -26,6 +27,9 @@ export function SyncSection() {
   useEffect(() => {
     void reload();
   }, [reload]);
+
+  // A restore removes the sync folder and makes a new device id.
+  useEffect(() => onBackupRestored(() => void reload()), [reload]);
 
   const chooseFolder = async () => {
     try {

@@ -1,10 +1,170 @@
-// Placeholder until the view is built: its head with the title.
+// Imported teammates' timesheets, rolled up by member and by project, and
+// the export of the user's own. Every text from a teammate's file is shown
+// as text.
+import { useEffect, useMemo, useState } from "react";
+import { deleteTeamMember, importTeamTimesheet, listTeamMembers } from "../../api/commands";
+import type { TeamMember } from "../../api/types";
+import { openDialog } from "../../api/shell";
+import { errorText } from "../../bridge";
+import { Icon } from "../../design/Icon";
+import { formatAmount, formatDuration } from "../../format";
+import { showToast } from "../../store/store";
+import { barWidth, teamSummary } from "./summary";
+import { TEAM_FILTERS, TeamExportDialog } from "./TeamExportDialog";
+import "./team.css";
+
+const dateFormat = new Intl.DateTimeFormat();
+const localDate = (ts: string) => {
+  const d = new Date(ts);
+  return Number.isNaN(d.getTime()) ? ts : dateFormat.format(d);
+};
+
 export function TeamView() {
+  const [members, setMembers] = useState<TeamMember[]>([]);
+  const [exporting, setExporting] = useState(false);
+  const summary = useMemo(() => teamSummary(members), [members]);
+
+  async function load() {
+    try {
+      const list = await listTeamMembers();
+      setMembers(list);
+    } catch {
+      // the previous list stays
+    }
+  }
+
+  useEffect(() => {
+    let live = true;
+    listTeamMembers()
+      .then((list) => live && setMembers(list))
+      .catch(() => {});
+    return () => {
+      live = false;
+    };
+  }, []);
+
+  async function importTeammate() {
+    let path: string | null;
+    try {
+      path = await openDialog({ filters: TEAM_FILTERS });
+    } catch (e) {
+      showToast("error", "Import failed: " + errorText(e));
+      return;
+    }
+    if (typeof path !== "string") return;
+    try {
+      await importTeamTimesheet(path);
+    } catch (e) {
+      showToast("error", "Import failed: " + errorText(e));
+      return;
+    }
+    await load();
+  }
+
+  async function remove(m: TeamMember) {
+    if (!window.confirm("Remove " + m.member + "'s timesheet?")) return;
+    try {
+      await deleteTeamMember(m.id);
+    } catch {
+      return;
+    }
+    await load();
+  }
+
   return (
-    <section className="view">
+    <section className="view team-view">
       <div className="view-head" data-drag-region>
         <h1>Team</h1>
+        <div className="head-tools">
+          <button type="button" className="btn ghost" onClick={() => setExporting(true)}>
+            <Icon name="download" size={15} /> Export my timesheet
+          </button>
+          <button type="button" className="btn primary" onClick={() => void importTeammate()}>
+            <Icon name="plus" size={15} /> Import teammate
+          </button>
+        </div>
       </div>
+      <p className="sub muted team-note">
+        A privacy-preserving way to roll up a team's hours. Each person exports an approved timesheet
+        (completed entries only — no activity or screenshots) and you import them here. No server,
+        nothing uploaded.
+      </p>
+      {members.length === 0 ? (
+        <div className="empty">
+          <div className="empty-ico">
+            <Icon name="projects" size={24} />
+          </div>
+          <p className="muted">
+            No timesheets yet. Import a teammate's <code>.bcteam</code> file, or export your own to share.
+          </p>
+        </div>
+      ) : (
+        <>
+          <div className="stat-row">
+            <div className="stat-card">
+              <div className="stat-label">Members</div>
+              <div className="stat-value">{members.length}</div>
+              <div className="stat-sub muted">timesheets imported</div>
+            </div>
+            <div className="stat-card">
+              <div className="stat-label">Total hours</div>
+              <div className="stat-value">{formatDuration(summary.totalSeconds)}</div>
+              <div className="stat-sub muted">across the team</div>
+            </div>
+            <div className="stat-card">
+              <div className="stat-label">Billable</div>
+              <div className="stat-value">{formatAmount(summary.totalAmount)}</div>
+              <div className="stat-sub muted">from members' rates</div>
+            </div>
+          </div>
+          <div className="report-block">
+            <div className="section-title">By member</div>
+            <div className="rule-list">
+              {members.map((m) => (
+                <div className="inv-hist-row" key={m.id}>
+                  <div className="inv-hist-main">
+                    <div className="inv-hist-num">{m.member}</div>
+                    <div className="inv-hist-sub muted">
+                      {localDate(m.from_ts)} – {localDate(m.to_ts)}
+                    </div>
+                  </div>
+                  <div className="inv-hist-total">{formatDuration(m.total_seconds)}</div>
+                  <button
+                    type="button"
+                    className="icon-btn danger"
+                    title="Remove"
+                    aria-label="Remove"
+                    onClick={() => void remove(m)}
+                  >
+                    <Icon name="trash" size={16} />
+                  </button>
+                </div>
+              ))}
+            </div>
+          </div>
+          <div className="report-block">
+            <div className="section-title">By project</div>
+            <div className="bar-list">
+              {summary.rows.map((r) => (
+                <div className="bar-row" key={r.label}>
+                  <div className="bar-label">{r.label}</div>
+                  <div className="bar-track">
+                    <div
+                      className="bar-fill"
+                      style={{ width: `${barWidth(r.seconds, summary.maxSeconds)}%`, background: "var(--grad)" }}
+                    />
+                  </div>
+                  <div className="bar-value">
+                    {formatDuration(r.seconds)}
+                    {r.amount > 0 && <span className="muted"> · {formatAmount(r.amount)}</span>}
+                  </div>
+                </div>
+              ))}
+            </div>
+          </div>
+        </>
+      )}
+      {exporting && <TeamExportDialog onClose={() => setExporting(false)} />}
     </section>
   );
 }
