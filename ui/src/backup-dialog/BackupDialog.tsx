@@ -1,6 +1,6 @@
 // Writes an encrypted backup of all data to a chosen file, or replaces all
 // data with such a file. The passphrase lives only in this component.
-import { useEffect, useRef, useState } from "react";
+import { useState } from "react";
 import { exportBackup, importBackup } from "../api/commands";
 import { openDialog, saveDialog } from "../api/shell";
 import { errorText } from "../bridge";
@@ -8,6 +8,7 @@ import { showToast, useStore } from "../store/store";
 import { notifyBackupRestored } from "./restored";
 import { modeOf, passphraseError } from "./validate";
 import "./backup-dialog.css";
+import { useDialogLife } from "../dialog/useDialogLife";
 
 const FILTERS = [{ name: "Brindlecove backup", extensions: ["bcbackup"] }];
 export const BACKUP_FILE_NAME = "brindlecove-backup.bcbackup";
@@ -24,16 +25,7 @@ export function BackupDialog({ mode: modeProp, onClose }: BackupDialogProps) {
   const [confirmation, setConfirmation] = useState("");
   const [busy, setBusy] = useState(false);
   const [error, setError] = useState<string | null>(null);
-  const first = useRef<HTMLInputElement>(null);
-  // A result that arrives after the dialog went away changes nothing here.
-  const alive = useRef(true);
-  useEffect(() => {
-    alive.current = true;
-    first.current?.focus();
-    return () => {
-      alive.current = false;
-    };
-  }, []);
+  const { first, alive } = useDialogLife();
 
   async function run() {
     if (busy) return;

@@ -1,11 +1,12 @@
 // Exports the user's own finished entries of a period as a team timesheet.
-import { useEffect, useRef, useState } from "react";
+import { useState } from "react";
 import { exportTeamTimesheet } from "../../api/commands";
 import { saveDialog } from "../../api/shell";
 import { errorText } from "../../bridge";
 import { showToast, useStore } from "../../store/store";
 import { currentMonthKeys, PERIOD_LABELS, periodBounds, type PeriodKey } from "../invoices/period";
 import { suggestedFileName } from "./summary";
+import { useDialogLife } from "../../dialog/useDialogLife";
 
 export const TEAM_FILTERS = [{ name: "Team timesheet", extensions: ["bcteam"] }];
 
@@ -15,15 +16,7 @@ export function TeamExportDialog({ onClose }: { onClose(): void }) {
   const [days, setDays] = useState(() => currentMonthKeys(new Date()));
   const [busy, setBusy] = useState(false);
   const [error, setError] = useState<string | null>(null);
-  const first = useRef<HTMLInputElement>(null);
-  const alive = useRef(true);
-  useEffect(() => {
-    alive.current = true;
-    first.current?.focus();
-    return () => {
-      alive.current = false;
-    };
-  }, []);
+  const { first, alive } = useDialogLife();
 
   async function run() {
     if (busy) return;
