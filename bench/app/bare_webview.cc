@@ -8,6 +8,8 @@
 
 #include <cstdio>
 #include <fstream>
+
+#include "page_drawn.h"
 #include <sstream>
 #include <string>
 
@@ -34,28 +36,9 @@ void serve(WebKitURISchemeRequest* req, gpointer) {
   g_object_unref(stream);
 }
 
-void poll() {
-  // The same condition as the application's probe, minus the data: the
-  // page without a shell shows its frame once its script ran.
-  webkit_web_view_call_async_javascript_function(
-      g_main, "return !!document.querySelector('.sidebar');", -1, nullptr, nullptr, nullptr, nullptr,
-      +[](GObject* src, GAsyncResult* res, gpointer) {
-        JSCValue* v = webkit_web_view_call_async_javascript_function_finish(
-            WEBKIT_WEB_VIEW(src), res, nullptr);
-        bool drawn = v && jsc_value_is_boolean(v) && jsc_value_to_boolean(v);
-        if (v) g_object_unref(v);
-        if (drawn) {
-          std::printf("READY\n");
-          std::fflush(stdout);
-          return;
-        }
-        g_timeout_add(10, +[](gpointer) -> gboolean {
-          poll();
-          return G_SOURCE_REMOVE;
-        }, nullptr);
-      },
-      nullptr);
-}
+// The same test as the application's probe, minus the data: the page
+// without a shell shows its frame once its script ran.
+bc::bench::PagePoll page_poll{nullptr, "return !!document.querySelector('.sidebar');"};
 
 WebKitWebView* make_view(WebKitWebContext* ctx, WebKitWebView* related, bool shown) {
   GtkWidget* win = gtk_window_new(GTK_WINDOW_TOPLEVEL);
@@ -85,8 +68,9 @@ int main(int argc, char** argv) {
   webkit_security_manager_register_uri_scheme_as_secure(webkit_web_context_get_security_manager(ctx), "bare");
   g_main = make_view(ctx, nullptr, true);
   make_view(ctx, g_main, false);
+  page_poll.view = g_main;
   g_signal_connect(g_main, "load-changed", G_CALLBACK(+[](WebKitWebView*, WebKitLoadEvent e, gpointer) {
-                     if (e == WEBKIT_LOAD_FINISHED) poll();
+                     if (e == WEBKIT_LOAD_FINISHED) bc::bench::poll_until_drawn(&page_poll);
                    }), nullptr);
   gtk_main();
 }
