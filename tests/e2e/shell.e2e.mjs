@@ -116,7 +116,7 @@ describe("failed first load", { timeout: 180000 }, () => {
     app = await launchApp({
       name: "shell-load-error",
       seed: ({ sql }) => sql(
-        "CREATE TABLE time_entries (id TEXT PRIMARY KEY, project_id TEXT, start TEXT NOT NULL, created_at TEXT NOT NULL)"),
+        "CREATE TABLE time_entries (id TEXT PRIMARY KEY, project_id TEXT, start TEXT NOT NULL, end TEXT, created_at TEXT NOT NULL)"),
       ready: ".sidebar",
     });
   });
