@@ -1,5 +1,8 @@
 #include "commands/entries.h"
 
+#include <algorithm>
+#include <optional>
+
 #include "commands/entry_row.h"
 #include "commands/tags.h"
 #include "time/timestamp.h"
@@ -28,6 +31,81 @@ void end_running(sqlite::Conn& c, const std::string& now, const std::string* exc
         .run();
   }
 }
+
+// Inserts the rows of a batch many to a statement. Inside a transaction
+// every statement that fires triggers saves the pages it touches for its own
+// rollback, so one statement per row would save the same pages once a row.
+class BatchInsert {
+ public:
+  struct Row {
+    std::string id;
+    OptText project_id;
+    std::string description, start, end;
+    bool billable;
+    std::string tags;
+  };
+
+  BatchInsert(sqlite::Conn& c, const std::string& created_at) : c_(c), created_at_(created_at) {
+    // Kept under the connection's limit on parameters, whatever SQLite was
+    // built with.
+    const size_t limit = size_t(sqlite3_limit(c.raw(), SQLITE_LIMIT_VARIABLE_NUMBER, -1));
+    rows_per_statement_ = std::max<size_t>(1, std::min(kMaxRows, limit / kPerRow));
+    pending_.reserve(rows_per_statement_);
+  }
+
+  void add(Row r) {
+    pending_.push_back(std::move(r));
+    if (pending_.size() == rows_per_statement_) flush();
+  }
+
+  // Stores the rows added since the last flush.
+  void flush() {
+    if (pending_.empty()) return;
+    std::optional<sqlite::Stmt> tail;
+    sqlite::Stmt* s = nullptr;
+    if (pending_.size() == rows_per_statement_) {
+      if (!full_) full_.emplace(c_, insert_sql(rows_per_statement_));
+      s = &*full_;
+    } else {
+      s = &tail.emplace(c_, insert_sql(pending_.size()));
+    }
+    s->reset();
+    int i = 1;
+    for (const Row& r : pending_) {
+      s->bind(i, r.id)
+          .bind(i + 1, r.project_id)
+          .bind(i + 2, r.description)
+          .bind(i + 3, r.start)
+          .bind(i + 4, r.end)
+          .bind(i + 5, r.billable)
+          .bind(i + 6, r.tags)
+          .bind(i + 7, created_at_);
+      i += kPerRow;
+    }
+    pending_.clear();
+    s->run();
+  }
+
+ private:
+  static constexpr size_t kPerRow = 8;
+  static constexpr size_t kMaxRows = 4000;
+
+  static std::string insert_sql(size_t rows) {
+    // Plain ? marks: numbered ones make preparing a long statement slow.
+    std::string sql =
+        "INSERT INTO time_entries (id, project_id, description, start, end, billable, tags, "
+        "created_at) VALUES ";
+    sql.reserve(sql.size() + rows * 18);
+    for (size_t r = 0; r < rows; ++r) sql += r ? ",(?,?,?,?,?,?,?,?)" : "(?,?,?,?,?,?,?,?)";
+    return sql;
+  }
+
+  sqlite::Conn& c_;
+  const std::string& created_at_;
+  size_t rows_per_statement_;
+  std::vector<Row> pending_;
+  std::optional<sqlite::Stmt> full_;
+};
 
 }  // namespace
 
@@ -67,22 +145,23 @@ uint64_t create_entries(Db& db, const Clock& clock, IdSource& ids,
   return db.with([&](sqlite::Conn& c) {
     const std::string now = now_ts(clock);
     sqlite::Tx tx(c, true);
-    sqlite::Stmt insert(c, kInsertEntry);
+    BatchInsert batch(c, now);
     for (const NewEntry& item : items) {
-      const std::string start = canon_ts(item.start);
-      const std::string end = canon_ts(item.end);
-      if (end < start) throw Error(kEndBeforeStart);
-      insert.reset();
-      insert.bind(1, ids.new_id())
-          .bind(2, item.project_id)
-          .bind(3, trim_white_space(item.description))
-          .bind(4, start)
-          .bind(5, end)
-          .bind(6, item.billable.value_or(true))
-          .bind(7, norm_tags(item.tags.value_or("")))
-          .bind(8, now)
-          .run();
+      std::string start, end;
+      try {
+        start = canon_ts(item.start);
+        end = canon_ts(item.end);
+        if (end < start) throw Error(kEndBeforeStart);
+      } catch (const Error&) {
+        // The items before this one fail first when they cannot be stored.
+        batch.flush();
+        throw;
+      }
+      batch.add({ids.new_id(), item.project_id, std::string(trim_white_space(item.description)),
+                 std::move(start), std::move(end), item.billable.value_or(true),
+                 norm_tags(item.tags.value_or(""))});
     }
+    batch.flush();
     tx.commit();
     return static_cast<uint64_t>(items.size());
   });

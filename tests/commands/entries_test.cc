@@ -3,6 +3,7 @@
 #include "commands/entries.h"
 #include "commands/timer.h"
 #include "support/test_app.h"
+#include "time/timestamp.h"
 #include "tracking_fixtures.h"
 #include "util/error.h"
 
@@ -149,6 +150,80 @@ TEST_F(Entries, BatchIsAllOrNothing) {
   for (const TimeEntry& e : listed) EXPECT_EQ(e.created_at, kNow);
   // A batch never ends the running entry.
   EXPECT_FALSE(test::entry_end(t, "running"));
+}
+
+// Large batches go to the database many rows to a statement: every item
+// must come out whole, in order, and stamped, whatever statement it was in.
+TEST_F(Entries, LargeBatchStoresEveryItemInOrder) {
+  test::add_project(t, "p1");
+  constexpr int kItems = 9'001;  // more than two statements' worth
+  std::vector<NewEntry> items;
+  const TimePoint t0 = parse_rfc3339("2023-01-01T00:00:00Z");
+  for (int i = 0; i < kItems; ++i) {
+    TimePoint s = t0 + std::chrono::minutes(10) * i;
+    items.push_back({i % 2 ? OptText("p1") : OptText(), " n" + std::to_string(i) + " ",
+                     format_ts(s), format_ts(s + std::chrono::minutes(5)),
+                     std::optional<bool>(i % 3 != 0), std::string("#t") + std::to_string(i % 4)});
+  }
+  const uint64_t first_id = t.ids.issued() + 1;
+  ASSERT_EQ(create_entries(t.db(), t.clock, t.ids, items), uint64_t(kItems));
+  EXPECT_EQ(test::entry_count(t), kItems);
+  EXPECT_EQ(t.query_int("SELECT COUNT(*) FROM time_entries WHERE updated_at IS NULL"), 0);
+  // Ids were drawn one an item, in item order, and rows stored in that order.
+  EXPECT_EQ(t.query_int("SELECT COUNT(*) FROM time_entries a JOIN time_entries b "
+                        "ON b.rowid = a.rowid + 1 WHERE b.start <= a.start"),
+            0);
+  for (int i : {0, 1, 3999, 4000, 4001, 8000, kItems - 1}) {
+    SCOPED_TRACE(i);
+    const std::string where = " FROM time_entries WHERE id = '" + test::SequentialIds::nth(first_id + uint64_t(i)) + "'";
+    TimePoint s = t0 + std::chrono::minutes(10) * i;
+    EXPECT_EQ(t.query_text("SELECT start" + where), format_ts(s));
+    EXPECT_EQ(t.query_text("SELECT end" + where), format_ts(s + std::chrono::minutes(5)));
+    EXPECT_EQ(t.query_text("SELECT description" + where), "n" + std::to_string(i));
+    EXPECT_EQ(t.query_text("SELECT project_id" + where), i % 2 ? OptText("p1") : OptText());
+    EXPECT_EQ(t.query_int("SELECT billable" + where), i % 3 != 0 ? 1 : 0);
+    EXPECT_EQ(t.query_text("SELECT tags" + where), "t" + std::to_string(i % 4));
+    EXPECT_EQ(t.query_text("SELECT created_at" + where), kNow);
+  }
+}
+
+// Wherever the bad item falls, nothing of the batch stays, and the failure
+// is the first one in item order: an earlier item the database refuses
+// fails before a later item whose times are wrong.
+TEST_F(Entries, LargeBatchFailsWholeAtItsFirstBadItem) {
+  auto items = [](int n) {
+    std::vector<NewEntry> v;
+    const TimePoint t0 = parse_rfc3339("2023-01-01T00:00:00Z");
+    for (int i = 0; i < n; ++i) {
+      TimePoint s = t0 + std::chrono::minutes(10) * i;
+      v.push_back({std::nullopt, "", format_ts(s), format_ts(s + std::chrono::minutes(5)), {}, {}});
+    }
+    return v;
+  };
+  struct Case {
+    int unknown_project;  // item given a project that does not exist, or -1
+    int bad_time;         // item whose end is before its start, or -1
+    std::string error;
+  };
+  const Case cases[] = {
+      {-1, 0, kEndBeforeStart},
+      {-1, 4000, kEndBeforeStart},
+      {-1, 8999, kEndBeforeStart},
+      {8999, -1, "FOREIGN KEY constraint failed"},
+      {10, 11, "FOREIGN KEY constraint failed"},
+      {3999, 4000, "FOREIGN KEY constraint failed"},
+      {4001, 20, kEndBeforeStart},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.unknown_project) + " " + std::to_string(c.bad_time));
+    std::vector<NewEntry> v = items(9'000);
+    if (c.unknown_project >= 0) v[size_t(c.unknown_project)].project_id = "nope";
+    if (c.bad_time >= 0) std::swap(v[size_t(c.bad_time)].start, v[size_t(c.bad_time)].end);
+    EXPECT_EQ(failure([&] { create_entries(t.db(), t.clock, t.ids, v); }), c.error);
+    EXPECT_EQ(test::entry_count(t), 0);
+  }
+  // The connection is left fit for the next batch.
+  EXPECT_EQ(create_entries(t.db(), t.clock, t.ids, items(3)), 3u);
 }
 
 TEST_F(Entries, UpdateKeepsOrClearsOptionalFields) {
