@@ -32,6 +32,16 @@ void SamplerCore::tick() {
     open(std::move(app), std::move(domain), now);
     return;
   }
+  // A change ends the open segment where the next one starts, in one write.
+  if (app != current_->app || domain != current_->domain) {
+    SegmentWriter::Switched s = writer_.extend_then_insert(current_->id, app, domain, now);
+    if (s.extended == Extended::Failed || !s.id) {
+      current_.reset();
+      return;
+    }
+    current_ = Segment{std::move(app), std::move(domain), std::move(*s.id)};
+    return;
+  }
   switch (writer_.extend(current_->id, now)) {
     case Extended::Failed:
       current_.reset();
@@ -42,8 +52,6 @@ void SamplerCore::tick() {
       open(std::move(app), std::move(domain), now);
       return;
     case Extended::Yes:
-      if (app == current_->app && domain == current_->domain) return;
-      open(std::move(app), std::move(domain), now);
       return;
   }
 }

@@ -46,4 +46,50 @@ Extended SegmentWriter::extend(const std::string& id, const std::string& now) {
   }
 }
 
+SegmentWriter::Switched SegmentWriter::extend_then_insert(const std::string& id,
+                                                          std::string_view app,
+                                                          const std::optional<std::string>& domain,
+                                                          const std::string& now) {
+  // One transaction: one commit to wait for instead of two, and the pages
+  // both rows share written once.
+  try {
+    if (!begin_) begin_.emplace(conn_, "BEGIN IMMEDIATE");
+    if (!commit_) commit_.emplace(conn_, "COMMIT");
+    begin_->reset();
+    begin_->run();
+  } catch (const Error&) {
+    if (begin_) begin_->reset();
+    return {Extended::Failed, std::nullopt};  // the write lock stayed taken: extend would fail
+  }
+  const Extended extended = extend(id, now);
+  if (extended == Extended::Failed) {
+    rollback();
+    return {Extended::Failed, std::nullopt};
+  }
+  std::optional<std::string> next = insert(app, domain, now);
+  if (sqlite3_get_autocommit(conn_.raw())) {
+    // The failed insert took the transaction with it; the end is moved on
+    // its own, as it would have been before the insert.
+    return {extend(id, now), std::nullopt};
+  }
+  try {
+    commit_->reset();
+    commit_->run();
+    return {extended, std::move(next)};
+  } catch (const Error&) {
+    commit_->reset();
+    rollback();
+    return {Extended::Failed, std::nullopt};
+  }
+}
+
+void SegmentWriter::rollback() {
+  if (sqlite3_get_autocommit(conn_.raw())) return;
+  try {
+    conn_.exec("ROLLBACK");
+  } catch (const Error&) {
+    // Nothing more to undo with.
+  }
+}
+
 }  // namespace bc::activity

@@ -31,12 +31,26 @@ class SegmentWriter {
   // Moves the end of segment id to now.
   Extended extend(const std::string& id, const std::string& now);
 
+  struct Switched {
+    Extended extended;             // as extend answers; Failed: nothing was inserted
+    std::optional<std::string> id;  // the new segment's, or none when its insert failed
+  };
+  // extend, then (unless it failed) insert, with one commit for both. What
+  // is stored is what the two calls one after the other store, also when
+  // the insert fails.
+  Switched extend_then_insert(const std::string& id, std::string_view app,
+                              const std::optional<std::string>& domain, const std::string& now);
+
  private:
+  void rollback();
+
   sqlite::Conn& conn_;
   IdSource& ids_;
   // Prepared once and reused: a tick must stay cheap on a large table.
   std::optional<sqlite::Stmt> insert_;
   std::optional<sqlite::Stmt> extend_;
+  std::optional<sqlite::Stmt> begin_;
+  std::optional<sqlite::Stmt> commit_;
 };
 
 }  // namespace bc::activity

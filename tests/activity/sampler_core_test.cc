@@ -6,6 +6,7 @@
 
 #include "support/activity_fakes.h"
 #include "support/test_app.h"
+#include "time/timestamp.h"
 
 namespace bc::activity {
 namespace {
@@ -191,6 +192,32 @@ TEST_F(SamplerTest, AFailedWriteDropsTheSegmentAndTheNextTickStartsAgain) {
                         {"Terminal", std::nullopt, "2024-05-01T09:00:05.000Z", "2024-05-01T09:00:05.000Z"},
                         {"Terminal", std::nullopt, "2024-05-01T09:00:20.000Z", "2024-05-01T09:00:20.000Z"},
                     }));
+}
+
+// A switch writes the end of the old segment and the new one together; an
+// insert that fails must not take the end with it, whether its failure
+// leaves the transaction open (ABORT) or ends it (ROLLBACK).
+TEST_F(SamplerTest, AFailedInsertOnASwitchStillEndsTheOldSegment) {
+  for (const char* how : {"ABORT", "ROLLBACK"}) {
+    SCOPED_TRACE(how);
+    t_.exec("DELETE FROM activity_segments");
+    front_.value = "Terminal";
+    tick();  // nothing open after the delete: a new segment
+    tick();
+    const std::string switched_at = format_ts(t_.clock.now() + 5s);
+    t_.exec(std::string("CREATE TRIGGER refuse BEFORE INSERT ON activity_segments BEGIN SELECT RAISE(") +
+            how + ", 'refused'); END");
+    front_.value = "Editor";
+    tick();
+    EXPECT_FALSE(core_.current());
+    t_.exec("DROP TRIGGER refuse");
+    ASSERT_EQ(rows().size(), 1u);
+    EXPECT_EQ(rows()[0].app, "Terminal");
+    EXPECT_EQ(rows()[0].end, switched_at);
+    tick();  // the next tick starts again
+    ASSERT_EQ(rows().size(), 2u);
+    EXPECT_EQ(rows()[1].app, "Editor");
+  }
 }
 
 TEST(SamplerDb, OpensInWalModeWithTheBusyTimeout) {
