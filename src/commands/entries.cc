@@ -5,6 +5,7 @@
 
 #include "commands/entry_row.h"
 #include "commands/tags.h"
+#include "db/schema.h"
 #include "time/timestamp.h"
 #include "util/error.h"
 #include "util/text.h"
@@ -92,11 +93,16 @@ class BatchInsert {
 
   static std::string insert_sql(size_t rows) {
     // Plain ? marks: numbered ones make preparing a long statement slow.
+    // The stamp is written with the row, as the insert trigger would, which
+    // spares a second write of every row and its indexes.
     std::string sql =
         "INSERT INTO time_entries (id, project_id, description, start, end, billable, tags, "
-        "created_at) VALUES ";
-    sql.reserve(sql.size() + rows * 18);
+        "created_at, updated_at) SELECT column1, column2, column3, column4, column5, column6, "
+        "column7, column8, " +
+        db::new_row_stamp_sql("time_entries", "column1") + " FROM (VALUES ";
+    sql.reserve(sql.size() + rows * 18 + 1);
     for (size_t r = 0; r < rows; ++r) sql += r ? ",(?,?,?,?,?,?,?,?)" : "(?,?,?,?,?,?,?,?)";
+    sql += ')';
     return sql;
   }
 

@@ -134,19 +134,27 @@ std::string after(const std::string& stamp) {
   return "COALESCE(strftime('%Y-%m-%dT%H:%M:%fZ'," + stamp + ",'+0.001 seconds'),'')";
 }
 
+}  // namespace
+
+std::string new_row_stamp_sql(const std::string& table, const std::string& id) {
+  const std::string tomb =
+      "(SELECT deleted_at FROM tombstones WHERE entity = '" + table + "' AND id = " + id + ")";
+  return std::string("max(") + kNow + "," + after(tomb) + ")";
+}
+
+namespace {
+
 struct Trigger {
   std::string name;
   std::string sql;
 };
 
 std::vector<Trigger> triggers_of(const std::string& t) {
-  const std::string tomb =
-      "(SELECT deleted_at FROM tombstones WHERE entity = '" + t + "' AND id = NEW.id)";
   return {
       {t + "_sync_ins",
        "CREATE TRIGGER " + t + "_sync_ins AFTER INSERT ON " + t +
-           " FOR EACH ROW WHEN NEW.updated_at IS NULL BEGIN UPDATE " + t + " SET updated_at = max(" +
-           kNow + "," + after(tomb) + ") WHERE rowid = NEW.rowid; END"},
+           " FOR EACH ROW WHEN NEW.updated_at IS NULL BEGIN UPDATE " + t +
+           " SET updated_at = " + new_row_stamp_sql(t, "NEW.id") + " WHERE rowid = NEW.rowid; END"},
       {t + "_sync_upd",
        "CREATE TRIGGER " + t + "_sync_upd AFTER UPDATE ON " + t +
            " FOR EACH ROW WHEN NEW.updated_at = OLD.updated_at BEGIN UPDATE " + t +

@@ -27,6 +27,12 @@ bool column_exists(sqlite::Conn& c, const std::string& table, const std::string&
 // A settings switch is on only when its stored value is exactly "on".
 bool meta_switch(sqlite::Conn& c, const std::string& key);
 
+// The change stamp the insert trigger gives a new row of table (one of the
+// synced tables) whose id is the SQL expression id: an insert that writes
+// updated_at with this expression stores what the trigger would have, and
+// spares the trigger's update of the row.
+std::string new_row_stamp_sql(const std::string& table, const std::string& id);
+
 // The default project's creation time: RFC 3339 in UTC with "+00:00" and
 // 0, 3, 6 or 9 fractional digits, as few as the nanoseconds need.
 std::string seed_time_text(TimePoint t);

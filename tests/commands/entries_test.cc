@@ -187,6 +187,41 @@ TEST_F(Entries, LargeBatchStoresEveryItemInOrder) {
   }
 }
 
+// A batch's rows are stamped as the insert trigger stamps any row: now, or
+// for an id that was deleted before, past its tombstone, never before it.
+TEST_F(Entries, BatchRowsAreStampedPastTheirTombstones) {
+  constexpr int kItems = 3'700;
+  std::vector<NewEntry> items;
+  const TimePoint t0 = parse_rfc3339("2023-01-01T00:00:00Z");
+  for (int i = 0; i < kItems; ++i) {
+    TimePoint s = t0 + std::chrono::minutes(10) * i;
+    items.push_back({std::nullopt, "", format_ts(s), format_ts(s + std::chrono::minutes(5)), {}, {}});
+  }
+  const uint64_t first_id = t.ids.issued() + 1;
+  const std::string id = "SELECT updated_at FROM time_entries WHERE id = '";
+  struct Returning {
+    int item;
+    std::string deleted_at, stamp;
+  };
+  const Returning returning[] = {{0, "2999-01-01T00:00:00.000Z", "2999-01-01T00:00:00.001Z"},
+                                 {1, "2999-06-30T23:59:59.999Z", "2999-07-01T00:00:00.000Z"},
+                                 {2000, "2998-01-01T00:00:00.000Z", "2998-01-01T00:00:00.001Z"},
+                                 {kItems - 1, "2997-01-01T00:00:00.000Z", "2997-01-01T00:00:00.001Z"}};
+  for (const Returning& r : returning)
+    t.exec("INSERT INTO tombstones (entity, id, deleted_at) VALUES ('time_entries', '" +
+           test::SequentialIds::nth(first_id + uint64_t(r.item)) + "', '" + r.deleted_at + "')");
+  const std::string before = t.query_text("SELECT strftime('%Y-%m-%dT%H:%M:%fZ','now')").value();
+  ASSERT_EQ(create_entries(t.db(), t.clock, t.ids, items), uint64_t(kItems));
+  const std::string after = t.query_text("SELECT strftime('%Y-%m-%dT%H:%M:%fZ','now')").value();
+  for (const Returning& r : returning) {
+    SCOPED_TRACE(r.item);
+    EXPECT_EQ(t.query_text(id + test::SequentialIds::nth(first_id + uint64_t(r.item)) + "'"), r.stamp);
+  }
+  EXPECT_EQ(t.query_int("SELECT COUNT(*) FROM time_entries WHERE updated_at < '" + before +
+                        "' OR (updated_at > '" + after + "' AND updated_at < '2997')"),
+            0);
+}
+
 // Wherever the bad item falls, nothing of the batch stays, and the failure
 // is the first one in item order: an earlier item the database refuses
 // fails before a later item whose times are wrong.
