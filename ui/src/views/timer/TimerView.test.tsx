@@ -164,10 +164,12 @@ describe("TimerView on a long entry window", () => {
   it("draws whole days a few screens at a time as the end comes near", () => {
     useStore.setState({ entries: month() });
     render(<TimerView />);
-    expect(document.querySelectorAll(".entry-row")).toHaveLength(120);
+    expect(document.querySelectorAll(".entry-row")).toHaveLength(40);
     expect(text(".day-label")[0]).toBe("Today");
-    reach();
-    expect(document.querySelectorAll(".entry-row")).toHaveLength(240);
+    for (let step = 1; step <= 6; step++) {
+      reach();
+      expect(document.querySelectorAll(".entry-row")).toHaveLength(40 + 40 * step);
+    }
     reach();
     expect(document.querySelectorAll(".entry-row")).toHaveLength(300);
     expect(document.querySelector(".day-more")).toBeNull();
@@ -179,7 +181,7 @@ describe("TimerView on a long entry window", () => {
     render(<TimerView />);
     reach();
     act(() => useStore.setState({ entries: month() }));
-    expect(document.querySelectorAll(".entry-row")).toHaveLength(240);
+    expect(document.querySelectorAll(".entry-row")).toHaveLength(80);
   });
 });
 

@@ -17,8 +17,8 @@ import { TodayStrip } from "./TodayStrip";
 import { Welcome } from "./Welcome";
 import "./timer.css";
 
-const ROWS_AT_FIRST = 120;
-const ROWS_PER_STEP = 120;
+const ROWS_AT_FIRST = 40;
+const ROWS_PER_STEP = 40;
 
 export function TimerView() {
   const entries = useStore((s) => s.entries);
