@@ -47,3 +47,29 @@ it("drives every active clock from one timer, so a second is drawn in one frame"
   unmount();
   expect(clearInterval).toHaveBeenCalledTimes(1);
 });
+
+it("pauses while the page is hidden and shows the current time when it shows again", () => {
+  let state: DocumentVisibilityState = "visible";
+  Object.defineProperty(document, "visibilityState", { configurable: true, get: () => state });
+  const setVisibility = (next: DocumentVisibilityState) => {
+    state = next;
+    act(() => {
+      document.dispatchEvent(new Event("visibilitychange"));
+    });
+  };
+  try {
+    const { getByTestId } = render(<Clock active id="a" />);
+    const start = Number(getByTestId("a").textContent);
+    setVisibility("hidden");
+    const timers = vi.getTimerCount();
+    act(() => vi.advanceTimersByTime(5000));
+    expect(Number(getByTestId("a").textContent)).toBe(start);
+    expect(timers).toBe(0); // no timer left running
+    setVisibility("visible");
+    expect(Number(getByTestId("a").textContent)).toBe(start + 5000);
+    act(() => vi.advanceTimersByTime(1000));
+    expect(Number(getByTestId("a").textContent)).toBe(start + 6000);
+  } finally {
+    delete (document as unknown as Record<string, unknown>).visibilityState;
+  }
+});
