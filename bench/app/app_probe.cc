@@ -1,8 +1,11 @@
 // The application for the start-up benchmark: the product's own start-up
 // with an observer that prints "READY" once the main page shows the frame
 // with its sidebar and no "Loading…" (the first load of the data finished),
-// then keeps running until it is stopped.
+// then keeps running until it is stopped. SIGUSR1 closes main the way its
+// close button does (the window hides; the tray keeps the application).
+#include <glib-unix.h>
 #include <gtk/gtk.h>
+#include <signal.h>
 #include <webkit2/webkit2.h>
 
 #include "page_drawn.h"
@@ -23,6 +26,11 @@ int main() {
   options.on_started = [](bc::shell::ShellHost& host) {
     static bc::bench::PagePoll p{host.view("main"), kDrawn};
     bc::bench::poll_until_drawn(&p);
+    g_unix_signal_add(SIGUSR1, +[](gpointer h) -> gboolean {
+      GtkWindow* main = static_cast<bc::shell::ShellHost*>(h)->window("main");
+      if (main) gtk_window_close(main);
+      return G_SOURCE_CONTINUE;
+    }, &host);
   };
   bc::shell::run(options);
 }

@@ -19,6 +19,7 @@
 #include "shell/bridge_protocol.h"
 #include "shell/notifier.h"
 #include "shell/opener_scope.h"
+#include "shell/parked_replies.h"
 #include "shell/permissions.h"
 #include "shell/setup_hook.h"
 #include "shell/setup_steps.h"
@@ -202,6 +203,9 @@ class Application final : public ShellHost, public Shell {
     web_ = data ? webkit_web_context_new_with_website_data_manager(data)
                 : webkit_web_context_new();
     if (data) g_object_unref(data);
+    // The pages come from the embedded map and never navigate elsewhere, so
+    // the engine's page and resource caches would only hold memory.
+    webkit_web_context_set_cache_model(web_, WEBKIT_CACHE_MODEL_DOCUMENT_VIEWER);
     webkit_web_context_register_uri_scheme(
         web_, kScheme,
         +[](WebKitURISchemeRequest* req, gpointer self) {
@@ -244,12 +248,25 @@ class Application final : public ShellHost, public Shell {
   void serve(WebKitURISchemeRequest* req) {
     const char* uri = webkit_uri_scheme_request_get_uri(req);
     const char* path = webkit_uri_scheme_request_get_path(req);
+    bool ours = uri && is_app_origin(uri) && path;
+    std::string_view parked_id = ours ? ParkedReplies::id_in_path(path) : std::string_view();
     const EmbeddedAsset* asset =
-        uri && is_app_origin(uri) && path ? find_asset(context_.assets, path) : nullptr;
+        ours && parked_id.empty() ? find_asset(context_.assets, path) : nullptr;
     int status = 200;
     std::string body;
     std::string type;
-    if (asset) {
+    if (!parked_id.empty()) {
+      // Only the view that made the call gets its answer.
+      std::optional<std::string> answer =
+          parked_.take(webkit_uri_scheme_request_get_web_view(req), parked_id);
+      if (answer) {
+        body = std::move(*answer);
+        type = "application/json";
+      } else {
+        status = 404;
+        body = "Not Found";
+      }
+    } else if (asset) {
       try {
         body = decode_asset(*asset);
         type = std::string(content_type_for(asset->path));
@@ -450,7 +467,8 @@ class Application final : public ShellHost, public Shell {
     const char* uri = webkit_web_view_get_uri(sw->view);
     JSCContext* js = JSC_CONTEXT(g_object_ref(jsc_value_get_context(msg)));
     webkit_script_message_reply_ref(reply);
-    auto answer = [js, reply](std::string out) {
+    auto answer = [js, reply, sw](std::string out) {
+      if (ParkedReplies::should_park(out)) out = sw->app->parked_.park(sw->view, std::move(out));
       JSCValue* v = jsc_value_new_string(js, out.c_str());
       webkit_script_message_reply_return_value(reply, v);
       g_object_unref(v);
@@ -510,6 +528,7 @@ class Application final : public ShellHost, public Shell {
   WebKitWebContext* web_ = nullptr;
   std::vector<std::unique_ptr<ShellWindow>> windows_;
   std::optional<int64_t> hud_blurred_at_;
+  ParkedReplies parked_;
 };
 
 }  // namespace

@@ -361,6 +361,29 @@ TEST_F(ShellDisplay, BothPagesShareOneWebProcess) {
   app.finish();
 }
 
+TEST_F(ShellDisplay, ALargeAnswerIsFetchedOnceInsteadOfReplied) {
+  ProbeRun r = run_probe("large_answer", tmp.path());
+  ASSERT_EQ(r.at("done"), "1") << r.output;
+  bc::JsonArgs m = r.json("main.json");
+  EXPECT_EQ(m["created"]["ok"]["ok"], 400) << r.output;
+  EXPECT_TRUE(m["small"]["ok"]["ok"].is_array()) << "small answers come in the reply";
+  EXPECT_LT(m["reply_length"].get<int>(), 100);
+  EXPECT_EQ(m["first_status"], 200);
+  EXPECT_EQ(m["count"], 400);
+  EXPECT_EQ(m["all_intact"], true);
+  EXPECT_EQ(m["again_status"], 404);
+}
+
+TEST_F(ShellDisplay, ARestartLeavesNoZombiesAndNoDescriptorsBehind) {
+  ProbeRun r = run_probe("restart", tmp.path());
+  ASSERT_EQ(r.at("restarted"), "1") << r.output;
+  ASSERT_EQ(r.at("done"), "1") << r.output;
+  EXPECT_EQ(r.at("zombies"), "0") << r.output;
+  EXPECT_EQ(r.at("web_processes"), "1") << r.output;
+  int before = std::stoi(r.at("fds_before")), after = std::stoi(r.at("fds_after"));
+  EXPECT_LE(after, before) << r.output;
+}
+
 TEST_F(ShellDisplay, LocalStorageOutlivesTheProcessAndIsSharedByBothPages) {
   ProbeRun w = run_probe("storage_write", tmp.path());
   ASSERT_EQ(w.at("done"), "1") << w.output;

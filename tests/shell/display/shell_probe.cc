@@ -8,6 +8,8 @@
 #include <signal.h>
 
 #include <cstdio>
+#include <filesystem>
+#include <fstream>
 #include <functional>
 #include <iostream>
 #include <string>
@@ -452,6 +454,101 @@ void storage_read_scenario() {
   )JS"));
 }
 
+// An answer too large for the message reply: the page gets where to fetch
+// it, once, from its own origin.
+void large_answer_scenario() {
+  probe.steps.push_back(page("main", std::string(kCallHelpers) + R"JS(
+    const r = {};
+    const text = 'x'.repeat(290);
+    const entries = [];
+    for (let i = 0; i < 400; i++) {
+      const s = new Date(Date.UTC(2024, 4, 1, 0, i)).toISOString();
+      const e = new Date(Date.UTC(2024, 4, 1, 0, i, 30)).toISOString();
+      entries.push({project_id: null, description: text + String(i).padStart(3, '0'), start: s, end: e});
+    }
+    r.created = await cmd('create_entries', {entries});
+    r.small = await cmd('list_projects', {includeArchived: false});
+    const raw = await window.webkit.messageHandlers.bc.postMessage(JSON.stringify(
+        {k: 'cmd', name: 'list_entries', args: {from: '2024-05-01T00:00:00.000Z', to: '2024-05-02T00:00:00.000Z'}}));
+    r.reply_length = raw.length;
+    const id = JSON.parse(raw).parked;
+    const first = await fetch('/.reply/' + encodeURIComponent(id));
+    r.first_status = first.status;
+    const list = JSON.parse(await first.text()).ok;
+    r.count = list.length;
+    r.all_intact = list.every(e => e.description.length === 293 && e.description.startsWith(text));
+    r.again_status = (await fetch('/.reply/' + encodeURIComponent(id))).status;
+    return JSON.stringify(r);
+  )JS"));
+}
+
+// Open descriptors, and child processes by state ('Z' for zombies) and name.
+int open_descriptors() {
+  int n = 0;
+  for (const auto& e : std::filesystem::directory_iterator("/proc/self/fd")) {
+    (void)e;
+    ++n;
+  }
+  return n - 1;  // the iterator's own
+}
+
+struct Child {
+  char state;
+  std::string name;
+};
+
+std::vector<Child> children() {
+  std::vector<Child> out;
+  for (const auto& task : std::filesystem::directory_iterator("/proc/self/task")) {
+    std::ifstream list(task.path() / "children");
+    int pid;
+    while (list >> pid) {
+      std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+      std::string line;
+      std::getline(stat, line);
+      size_t open = line.find('('), close = line.rfind(')');
+      if (open == std::string::npos || close == std::string::npos || close + 2 >= line.size()) continue;
+      out.push_back({line[close + 2], line.substr(open + 1, close - open - 1)});
+    }
+  }
+  return out;
+}
+
+// A restart from the page, as an update's "Restart" asks for it. The first
+// image notes its descriptors and asks; the new image (the same executable,
+// told by the environment) reports what the old one left behind.
+void restart_scenario() {
+  probe.steps.push_back(now([] {
+    std::string fds = std::to_string(open_descriptors());
+    setenv("BC_PROBE_RESTARTED_FROM_FDS", fds.c_str(), 1);
+    result("fds_before", fds);
+  }));
+  probe.steps.push_back(page("main", R"JS(
+    window.webkit.messageHandlers.bc.postMessage(
+        JSON.stringify({k: "svc", op: "process.restart", args: {}}));
+    return JSON.stringify({asked: true});
+  )JS"));
+  // The exec ends this image; a restart that never comes times out.
+  probe.steps.push_back(wait_ms(30000));
+  probe.steps.push_back(now([] { result("restarted", "0"); }));
+}
+
+void after_restart_scenario() {
+  // Both pages are up again; the old web processes had a moment to go.
+  probe.steps.push_back(wait_ms(1000));
+  probe.steps.push_back(now([] {
+    result("restarted", "1");
+    result("fds_after", std::to_string(open_descriptors()));
+    int zombies = 0, web = 0;
+    for (const Child& c : children()) {
+      if (c.state == 'Z') ++zombies;
+      else if (c.name.rfind("WebKitWebProces", 0) == 0) ++web;
+    }
+    result("zombies", std::to_string(zombies));
+    result("web_processes", std::to_string(web));
+  }));
+}
+
 void on_load(WebKitWebView*, WebKitLoadEvent ev, gpointer) {
   if (ev != WEBKIT_LOAD_FINISHED) return;
   if (++probe.loaded == 2) probe.next();
@@ -460,19 +557,26 @@ void on_load(WebKitWebView*, WebKitLoadEvent ev, gpointer) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc < 2) {
-    std::cerr << "usage: shell_probe startup|lifecycle|dialogs|storage_write|storage_read [APP_BINARY]\n";
+  // A restart runs the executable again without arguments.
+  if (argc < 2 && std::getenv("BC_PROBE_RESTARTED_FROM_FDS")) {
+    probe.scenario = "after_restart";
+    after_restart_scenario();
+  } else if (argc < 2) {
+    std::cerr << "usage: shell_probe startup|lifecycle|dialogs|storage_write|storage_read|restart|large_answer [APP_BINARY]\n";
     return 2;
+  } else {
+    probe.scenario = argv[1];
+    if (argc > 2) probe.app_binary = argv[2];
+    if (probe.scenario == "startup") startup_scenario();
+    else if (probe.scenario == "lifecycle") lifecycle_scenario();
+    else if (probe.scenario == "dialogs") dialogs_scenario();
+    else if (probe.scenario == "screenshot" && argc > 3) screenshot_scenario(argv[3]);
+    else if (probe.scenario == "storage_write") storage_write_scenario();
+    else if (probe.scenario == "storage_read") storage_read_scenario();
+    else if (probe.scenario == "restart") restart_scenario();
+    else if (probe.scenario == "large_answer") large_answer_scenario();
+    else return 2;
   }
-  probe.scenario = argv[1];
-  if (argc > 2) probe.app_binary = argv[2];
-  if (probe.scenario == "startup") startup_scenario();
-  else if (probe.scenario == "lifecycle") lifecycle_scenario();
-  else if (probe.scenario == "dialogs") dialogs_scenario();
-  else if (probe.scenario == "screenshot" && argc > 3) screenshot_scenario(argv[3]);
-  else if (probe.scenario == "storage_write") storage_write_scenario();
-  else if (probe.scenario == "storage_read") storage_read_scenario();
-  else return 2;
 
   bc::shell::RunOptions opts;
   opts.on_started = [](ShellHost& host) {

@@ -54,7 +54,9 @@ async function toggleTimer(): Promise<void> {
   }
 }
 
-export function AppShell() {
+// `loading`: the first load, when the page started it before the first
+// render; without it the shell starts its own once mounted.
+export function AppShell({ loading }: { loading?: Promise<void> } = {}) {
   const view = useStore((s) => s.view);
   const ready = useStore((s) => s.ready);
   const error = useStore((s) => s.error);
@@ -63,8 +65,8 @@ export function AppShell() {
   const [cheatsheet, setCheatsheet] = useState(false);
 
   useEffect(() => {
-    useStore.getState().init();
-  }, []);
+    if (!loading) void useStore.getState().init();
+  }, [loading]);
 
   useEffect(() => installDragRegions(), []);
 

@@ -40,10 +40,11 @@ describe("page start", () => {
     expect(commands.find((c) => c[0] === "list_projects")?.[1]).toEqual({ includeArchived: false });
   });
 
-  it("any other window gets the application and runs the first load", async () => {
+  it("any other window gets the application and runs the first load once", async () => {
     const fake = await start("main");
     expect(document.body.classList.contains("hud-window")).toBe(false);
     expect(screen.getByText("Brindlecove")).toBeTruthy();
-    expect(fake.names()).toContain("list_projects");
+    for (const name of ["list_projects", "list_entries", "get_running_entry"])
+      expect(fake.names().filter((n) => n === name)).toHaveLength(1);
   });
 });

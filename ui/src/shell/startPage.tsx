@@ -3,6 +3,7 @@
 import { createRoot, type Root } from "react-dom/client";
 import { windowLabel } from "../api/shell";
 import { HudPanel } from "../hud/HudPanel";
+import { useStore } from "../store/store";
 import { AppShell } from "./AppShell";
 
 export async function startPage(element: HTMLElement): Promise<Root> {
@@ -17,7 +18,9 @@ export async function startPage(element: HTMLElement): Promise<Root> {
     document.body.classList.add("hud-window");
     root.render(<HudPanel />);
   } else {
-    root.render(<AppShell />);
+    // The shell reads the first data while the page draws its frame.
+    const loading = useStore.getState().init();
+    root.render(<AppShell loading={loading} />);
   }
   return root;
 }

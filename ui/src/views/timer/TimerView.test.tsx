@@ -125,6 +125,66 @@ describe("TimerView", () => {
   });
 });
 
+describe("TimerView on a long entry window", () => {
+  // One observer per sentinel; `reach` plays the list's end scrolling near.
+  let observed: { callback: IntersectionObserverCallback; target: Element | null }[] = [];
+  beforeEach(() => {
+    observed = [];
+    vi.stubGlobal(
+      "IntersectionObserver",
+      class {
+        private entry: { callback: IntersectionObserverCallback; target: Element | null };
+        constructor(callback: IntersectionObserverCallback) {
+          this.entry = { callback, target: null };
+          observed.push(this.entry);
+        }
+        observe(target: Element) {
+          this.entry.target = target;
+        }
+        disconnect() {
+          this.entry.target = null;
+        }
+      },
+    );
+  });
+  afterEach(() => vi.unstubAllGlobals());
+
+  const reach = () => {
+    const live = observed.filter((o) => o.target);
+    expect(live).toHaveLength(1);
+    act(() =>
+      live[0].callback([{ isIntersecting: true, target: live[0].target } as IntersectionObserverEntry], {} as IntersectionObserver),
+    );
+  };
+
+  // 30 days of 10 entries each, newest first.
+  const month = () =>
+    Array.from({ length: 300 }, (_, i) => entry(local(15 - Math.floor(i / 10), 18 - (i % 10)), local(15 - Math.floor(i / 10), 18 - (i % 10), 30)));
+
+  it("draws whole days a few screens at a time as the end comes near", () => {
+    useStore.setState({ entries: month() });
+    render(<TimerView />);
+    expect(document.querySelectorAll(".entry-row")).toHaveLength(40);
+    expect(text(".day-label")[0]).toBe("Today");
+    for (let step = 1; step <= 6; step++) {
+      reach();
+      expect(document.querySelectorAll(".entry-row")).toHaveLength(40 + 40 * step);
+    }
+    reach();
+    expect(document.querySelectorAll(".entry-row")).toHaveLength(300);
+    expect(document.querySelector(".day-more")).toBeNull();
+    expect(observed.filter((o) => o.target)).toHaveLength(0);
+  });
+
+  it("keeps what was drawn when the entries reload", () => {
+    useStore.setState({ entries: month() });
+    render(<TimerView />);
+    reach();
+    act(() => useStore.setState({ entries: month() }));
+    expect(document.querySelectorAll(".entry-row")).toHaveLength(80);
+  });
+});
+
 describe("TimerBar", () => {
   it("takes every reload of the running entry and keeps its text when it stops elsewhere", async () => {
     const running = entry(local(15, 9), null, { description: "deep work", project_id: "old" });

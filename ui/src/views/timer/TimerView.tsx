@@ -1,6 +1,8 @@
 // The first view: totals, the timer bar and the entry window grouped by
-// local day, newest first.
-import { useMemo, useState } from "react";
+// local day, newest first. Long windows are drawn a few screens at a time as
+// the list is scrolled: ninety busy days are thousands of rows, and drawing
+// them all would cost seconds at start and hundreds of megabytes.
+import { useEffect, useMemo, useRef, useState } from "react";
 import type { TimeEntry } from "../../api/types";
 import { Icon } from "../../design/Icon";
 import { EntryEditor } from "../../entry-editor/EntryEditor";
@@ -9,17 +11,42 @@ import { WeeklyRecapCard } from "../../recap/WeeklyRecapCard";
 import { DailyReviewCard } from "../../review/DailyReviewCard";
 import { useStore } from "../../store/store";
 import { EntryRow } from "./EntryRow";
-import { dayGroups } from "./timerMath";
+import { dayGroups, groupsToDraw } from "./timerMath";
 import { TimerBar } from "./TimerBar";
 import { TodayStrip } from "./TodayStrip";
 import { Welcome } from "./Welcome";
 import "./timer.css";
+
+const ROWS_AT_FIRST = 40;
+const ROWS_PER_STEP = 40;
 
 export function TimerView() {
   const entries = useStore((s) => s.entries);
   const [editing, setEditing] = useState<TimeEntry | null>(null);
   const [adding, setAdding] = useState(false);
   const groups = useMemo(() => dayGroups(entries), [entries]);
+  const [rows, setRows] = useState(ROWS_AT_FIRST);
+  const drawn = groupsToDraw(groups, rows);
+  const more = useRef<HTMLDivElement>(null);
+  const moreLeft = drawn < groups.length;
+
+  // Draws the next rows once the end of the drawn list comes near the view.
+  useEffect(() => {
+    const target = more.current;
+    if (!moreLeft || !target) return;
+    if (typeof IntersectionObserver === "undefined") {
+      setRows(Number.POSITIVE_INFINITY);
+      return;
+    }
+    const observer = new IntersectionObserver(
+      (seen) => {
+        if (seen.some((s) => s.isIntersecting)) setRows((r) => r + ROWS_PER_STEP);
+      },
+      { root: target.closest(".main"), rootMargin: "0px 0px 1500px 0px" },
+    );
+    observer.observe(target);
+    return () => observer.disconnect();
+  }, [moreLeft, drawn]);
 
   const closeEditor = () => {
     setEditing(null);
@@ -45,7 +72,7 @@ export function TimerView() {
       <TodayStrip />
       <TimerBar />
       {entries.length === 0 && <Welcome />}
-      {groups.map((group) => (
+      {groups.slice(0, drawn).map((group) => (
         <section key={group.key} className="day-group">
           <div className="day-head">
             <span className="day-label">{dayLabel(group.key)}</span>
@@ -58,6 +85,7 @@ export function TimerView() {
           </div>
         </section>
       ))}
+      {moreLeft && <div ref={more} className="day-more" aria-hidden="true" />}
       {(editing || adding) && <EntryEditor entry={editing} onClose={closeEditor} />}
     </section>
   );

@@ -5,7 +5,7 @@ import type { DayTotal } from "../../api/types";
 import { Icon } from "../../design/Icon";
 import { addDays, currentStreak, formatDuration } from "../../format";
 import { useStore } from "../../store/store";
-import { todaySeconds, weekGoal, weekTotal } from "./timerMath";
+import { meterWidth, todaySeconds, weekGoal, weekTotal } from "./timerMath";
 import { useNow } from "./useNow";
 
 export function TodayStrip() {
@@ -48,7 +48,7 @@ export function TodayStrip() {
           {goal ? (
             <>
               <div className="week-meter">
-                <div className="week-meter-fill" style={{ width: `${goal.percent}%` }} />
+                <div className="week-meter-fill" style={{ width: `${meterWidth(goal.percent)}%` }} />
               </div>
               {goal.text}
             </>

@@ -1,7 +1,7 @@
 (globalThis as unknown as { process: { env: Record<string, string> } }).process.env.TZ = "America/New_York";
 
 import { describe, expect, it } from "vitest";
-import { dayGroups, todaySeconds, weekGoal, weekTotal, type TimedEntry } from "./timerMath";
+import { dayGroups, groupsToDraw, meterWidth, todaySeconds, weekGoal, weekTotal, type TimedEntry } from "./timerMath";
 
 const at = (y: number, m: number, d: number, h = 0, mi = 0) => new Date(y, m - 1, d, h, mi).toISOString();
 const e = (start: string, end: string | null, id = start): TimedEntry & { id: string } => ({ id, start, end });
@@ -81,5 +81,32 @@ describe("dayGroups", () => {
 
   it("gives no group for no entries", () => {
     expect(dayGroups([])).toEqual([]);
+  });
+});
+
+describe("groupsToDraw", () => {
+  const sized = (...sizes: number[]) =>
+    sizes.map((n, i) => ({ key: `k${i}`, seconds: 0, entries: Array.from({ length: n }, () => e(at(2024, 5, 1), null)) }));
+  it.each([
+    ["stops at the first group that reaches the rows", [50, 50, 50, 50], 120, 3],
+    ["keeps a group whole even past the rows", [10, 500, 10], 120, 2],
+    ["a first group larger than the rows is drawn alone", [300, 5], 120, 1],
+    ["fewer rows than asked: everything", [3, 4], 120, 2],
+    ["reaching the rows exactly ends there", [60, 60, 1], 120, 2],
+    ["no groups", [], 120, 0],
+  ])("%s", (_name, sizes, rows, expected) => {
+    expect(groupsToDraw(sized(...sizes), rows)).toBe(expected);
+  });
+});
+
+describe("meterWidth", () => {
+  it.each([
+    [0, 0],
+    [12.49, 12],
+    [12.5, 12.5],
+    [12.99, 12.5],
+    [100, 100],
+  ])("%s%% is drawn at %s%%", (percent, width) => {
+    expect(meterWidth(percent)).toBe(width);
   });
 });

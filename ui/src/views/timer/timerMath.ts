@@ -43,6 +43,13 @@ export function weekGoal(totalSeconds: number, goalHours: number): { percent: nu
   return { percent, text: `${Math.round(percent)}% of your ${goalHours}h goal` };
 }
 
+// The drawn width of a meter that a running timer moves every second: in
+// half-percent steps (about a pixel), so the meter's grow transition runs
+// when the fill visibly moves, not on every tick.
+export function meterWidth(percent: number): number {
+  return Math.floor(percent * 2) / 2;
+}
+
 export interface DayGroup<E extends TimedEntry> {
   key: string;
   seconds: number;
@@ -62,4 +69,15 @@ export function dayGroups<E extends TimedEntry>(entries: readonly E[]): DayGroup
     if (e.end) group.seconds += elapsedSeconds(e);
   }
   return [...byKey.values()].sort((a, b) => (a.key < b.key ? 1 : a.key > b.key ? -1 : 0));
+}
+
+// How many of the groups (newest first) to draw so that at least `rows`
+// entries show, whole groups only; all of them when they hold fewer.
+export function groupsToDraw(groups: readonly DayGroup<TimedEntry>[], rows: number): number {
+  let shown = 0;
+  for (let i = 0; i < groups.length; i++) {
+    if (shown >= rows) return i;
+    shown += groups[i].entries.length;
+  }
+  return groups.length;
 }
