@@ -1,7 +1,7 @@
 // The main window's frame: sidebar, main area with the current view, the
 // first load, the keyboard shortcuts, the shell's events, the sync banner,
 // the cheatsheet and the toasts.
-import { useEffect, useState, type ReactElement } from "react";
+import { useEffect, useLayoutEffect, useState, type ReactElement } from "react";
 import { useShellEvent } from "../api/useShellEvent";
 import { DailyReviewNotifier } from "../background/DailyReviewNotifier";
 import { FocusSessions } from "../background/FocusSessions";
@@ -70,7 +70,9 @@ export function AppShell({ loading }: { loading?: Promise<void> } = {}) {
 
   useEffect(() => installDragRegions(), []);
 
-  useEffect(() => {
+  // Installed with the first frame, so a key pressed as the window appears
+  // is not lost.
+  useLayoutEffect(() => {
     const onKey = (e: KeyboardEvent) => {
       const s = useStore.getState();
       const action = decideKey(e, { quickAdd: s.quickAdd, modalOpen: isModalOpen() });
