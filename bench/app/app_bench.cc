@@ -229,7 +229,7 @@ int main(int argc, char** argv) {
     return (cpu_seconds(p.pid) - c0) / wall * 100.0;
   };
   double cpu_shown = cpu_over(std::max(1, soak / 2));
-  kill(p.pid, SIGUSR1);
+  kill(p.pid, SIGUSR2);
   std::this_thread::sleep_for(std::chrono::seconds(2));
   double cpu_closed = cpu_over(std::max(1, soak - soak / 2));
   double pss1 = pss_mib(p.pid);

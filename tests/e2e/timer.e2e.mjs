@@ -39,16 +39,8 @@ describe("timer, editor, palette and heads-up panel", { timeout: 240000 }, () =>
   let app;
   let s;
   let ids;
-  let controlFile;
 
-  // Asks the test application for one of its test-only actions (see
-  // tests/e2e/app/test_control.h) and waits until it has been done.
-  const control = async (command) => {
-    fs.writeFileSync(controlFile, command + "\n");
-    const pid = Number.parseInt(fs.readFileSync(app.files.pid, "utf8"), 10);
-    process.kill(pid, "SIGUSR2");
-    await waitUntil(() => !fs.existsSync(controlFile), { message: `the application to ${command}` });
-  };
+  const control = (command) => app.control(command);
 
   const rows = (where = "1=1") =>
     app.sql(`SELECT id, project_id, description, start, "end", billable, tags FROM time_entries WHERE ${where} ORDER BY start`);
@@ -73,12 +65,10 @@ describe("timer, editor, palette and heads-up panel", { timeout: 240000 }, () =>
     }, { message });
 
   before(async () => {
-    const dir = fs.mkdtempSync(path.join(process.env.TMPDIR ?? "/tmp", "bc-e2e-timer-control-"));
-    controlFile = path.join(dir, "control");
     app = await launchApp({
       name: "timer",
       seed: SEED,
-      env: { TZ: ZONE, BC_E2E_CONTROL_FILE: controlFile },
+      env: { TZ: ZONE },
       ready: ".timer-bar",
     });
     s = app.session;

@@ -2,10 +2,8 @@
 // The same start-up, windows, page, bridge, services and database as the
 // product; besides, with --automation, WebKitWebDriver may drive the main
 // window's page, and dialogs, notifications and the updater answer from the
-// test run's scripts (scripted_services.h), and SIGUSR1 writes a snapshot
-// of the main window (window_snapshot.h), and SIGUSR2 runs the test-only
-// actions of test_control.h. Built with the tests, never
-// installed.
+// test run's scripts (scripted_services.h), and SIGUSR2 runs the test-only
+// actions of test_control.h. Built with the tests, never installed.
 //   BC_E2E_PID_FILE  the process id is written there at start, so that the
 //                    test harness can stop exactly this process.
 #include <unistd.h>
@@ -17,7 +15,6 @@
 #include "scripted_services.h"
 #include "test_control.h"
 #include "shell/application.h"
-#include "window_snapshot.h"
 
 int main(int argc, char** argv) {
   bc::shell::RunOptions options;
@@ -33,7 +30,6 @@ int main(int argc, char** argv) {
   static bc::e2e::ScriptedServices scripted;
   options.service_override = &scripted;
   options.on_started = [](bc::shell::ShellHost& host) {
-    bc::e2e::install_snapshot_on_signal(host);
     bc::e2e::install_control_on_signal(host);
   };
   bc::shell::run(options);

@@ -36,7 +36,8 @@ void run_command(shell::ShellHost& host, const std::string& line) {
     shell::toggle_hud(host, icon_at_top_right());
   } else if (verb == "snapshot") {
     std::string label, path;
-    in >> label >> path;
+    in >> label >> std::ws;
+    std::getline(in, path);
     if (!write_window_snapshot(host, label, path))
       std::fprintf(stderr, "[e2e] control: no snapshot of %s written\n", label.c_str());
   } else if (!verb.empty()) {

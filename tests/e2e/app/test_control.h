@@ -5,7 +5,10 @@
 //   toggle-hud            what a click on the tray icon does: shows hud under
 //                         an icon at the top right of the primary monitor,
 //                         or hides it
-//   snapshot LABEL PATH   a PNG of that window's page, as SIGUSR1 for main
+//   snapshot LABEL PATH   a PNG of that window's page (window_snapshot.h);
+//                         PATH is the rest of the line
+// Not SIGUSR1: the engine suspends threads with it for its garbage collector,
+// and a process that takes it over hangs at the next collection.
 #pragma once
 #include "shell/shell_host.h"
 

@@ -1,11 +1,8 @@
 #include "window_snapshot.h"
 
-#include <glib-unix.h>
 #include <glib/gstdio.h>
 
-#include <csignal>
 #include <cstdio>
-#include <cstdlib>
 #include <string>
 
 namespace bc::e2e {
@@ -38,14 +35,6 @@ bool write_window_snapshot(shell::ShellHost& host, std::string_view label, const
   }
   g_object_unref(pb);
   return saved;
-}
-
-void install_snapshot_on_signal(shell::ShellHost& host) {
-  g_unix_signal_add(SIGUSR1, +[](gpointer h) -> gboolean {
-    const char* target = std::getenv("BC_E2E_SHOT_FILE");
-    if (target && *target) write_window_snapshot(*static_cast<shell::ShellHost*>(h), "main", target);
-    return G_SOURCE_CONTINUE;
-  }, &host);
 }
 
 }  // namespace bc::e2e

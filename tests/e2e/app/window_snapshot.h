@@ -2,9 +2,8 @@
 // X display inside the webview's area (the window buttons floating over it
 // included). WebDriver's own screenshot waits for a compositing update that
 // a page drawn without hardware acceleration never sends, so the harness
-// asks for this one instead:
-//   BC_E2E_SHOT_FILE  where SIGUSR1 makes the executable write the PNG
-//                     (through a temporary file, renamed when complete)
+// asks for this one instead (test_control.h's "snapshot"), written through a
+// temporary file renamed when complete.
 #pragma once
 #include <string>
 #include <string_view>
@@ -16,8 +15,5 @@ namespace bc::e2e {
 // Writes the page of window `label` to the PNG file `target`; false (with a
 // line on standard error) when it could not.
 bool write_window_snapshot(shell::ShellHost& host, std::string_view label, const std::string& target);
-
-// Main thread, once the windows exist.
-void install_snapshot_on_signal(shell::ShellHost& host);
 
 }  // namespace bc::e2e

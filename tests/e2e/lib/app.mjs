@@ -93,18 +93,29 @@ export class App {
     return this.service("event.emit", { event, payload });
   }
 
+  // Asks the test application for one of its test-only actions (see
+  // tests/e2e/app/test_control.h) and waits until it has been done.
+  async control(command) {
+    const pid = readPid(this.files.pid);
+    if (!pid) throw new Error("the application's process id is unknown");
+    fs.writeFileSync(this.files.control, command + "\n");
+    process.kill(pid, "SIGUSR2");
+    await waitUntil(() => !fs.existsSync(this.files.control), {
+      timeout: 10000,
+      message: `the application to ${command}`,
+    });
+  }
+
   // Writes the main window's page, as it is on the screen, to
   // build/e2e-screenshots/<name>.png and returns the path. (WebDriver's own
   // screenshot command does not answer for this application.)
   async screenshot(name) {
-    const pid = readPid(this.files.pid);
-    if (!pid) throw new Error("the application's process id is unknown");
     // Two animation frames: the page has drawn what the test just did.
     await this.session.executeAsync(
       "const done = arguments[0]; requestAnimationFrame(() => requestAnimationFrame(() => done(1)));");
     fs.rmSync(this.files.shot, { force: true });
-    process.kill(pid, "SIGUSR1");
-    await waitUntil(() => fs.existsSync(this.files.shot), { timeout: 10000, message: "the snapshot" });
+    await this.control(`snapshot main ${this.files.shot}`);
+    if (!fs.existsSync(this.files.shot)) throw new Error("the snapshot was not written (see the log)");
     fs.mkdirSync(paths.screenshots, { recursive: true });
     const file = path.join(paths.screenshots, `${safeName(name)}.png`);
     fs.copyFileSync(this.files.shot, file);
@@ -164,7 +175,7 @@ export class App {
         BC_E2E_DIALOG_LOG: this.files.dialogLog,
         BC_E2E_NOTIFY_LOG: this.files.notifications,
         BC_E2E_UPDATE_FILE: this.files.update,
-        BC_E2E_SHOT_FILE: this.files.shot,
+        BC_E2E_CONTROL_FILE: this.files.control,
         ...this.env,
       },
       stdio: ["ignore", "pipe", "pipe"],
@@ -243,6 +254,7 @@ export async function launchApp({ name, seed, env = {}, dialogs, update, ready }
     notifications: path.join(home, "notifications.jsonl"),
     update: path.join(home, "update.json"),
     shot: path.join(home, "snapshot.png"),
+    control: path.join(home, "control"),
   };
 
   if (Array.isArray(seed)) {
