@@ -19,7 +19,6 @@
 #include "shell/bridge_protocol.h"
 #include "shell/notifier.h"
 #include "shell/opener_scope.h"
-#include "shell/parked_replies.h"
 #include "shell/permissions.h"
 #include "shell/setup_hook.h"
 #include "shell/setup_steps.h"
@@ -249,24 +248,11 @@ class Application final : public ShellHost, public Shell {
     const char* uri = webkit_uri_scheme_request_get_uri(req);
     const char* path = webkit_uri_scheme_request_get_path(req);
     bool ours = uri && is_app_origin(uri) && path;
-    std::string_view parked_id = ours ? ParkedReplies::id_in_path(path) : std::string_view();
-    const EmbeddedAsset* asset =
-        ours && parked_id.empty() ? find_asset(context_.assets, path) : nullptr;
+    const EmbeddedAsset* asset = ours ? find_asset(context_.assets, path) : nullptr;
     int status = 200;
     std::string body;
     std::string type;
-    if (!parked_id.empty()) {
-      // Only the view that made the call gets its answer.
-      std::optional<std::string> answer =
-          parked_.take(webkit_uri_scheme_request_get_web_view(req), parked_id);
-      if (answer) {
-        body = std::move(*answer);
-        type = "application/json";
-      } else {
-        status = 404;
-        body = "Not Found";
-      }
-    } else if (asset) {
+    if (asset) {
       try {
         body = decode_asset(*asset);
         type = std::string(content_type_for(asset->path));
@@ -467,8 +453,7 @@ class Application final : public ShellHost, public Shell {
     const char* uri = webkit_web_view_get_uri(sw->view);
     JSCContext* js = JSC_CONTEXT(g_object_ref(jsc_value_get_context(msg)));
     webkit_script_message_reply_ref(reply);
-    auto answer = [js, reply, sw](std::string out) {
-      if (ParkedReplies::should_park(out)) out = sw->app->parked_.park(sw->view, std::move(out));
+    auto answer = [js, reply](const std::string& out) {
       JSCValue* v = jsc_value_new_string(js, out.c_str());
       webkit_script_message_reply_return_value(reply, v);
       g_object_unref(v);
@@ -528,7 +513,6 @@ class Application final : public ShellHost, public Shell {
   WebKitWebContext* web_ = nullptr;
   std::vector<std::unique_ptr<ShellWindow>> windows_;
   std::optional<int64_t> hud_blurred_at_;
-  ParkedReplies parked_;
 };
 
 }  // namespace

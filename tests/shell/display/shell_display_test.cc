@@ -361,17 +361,15 @@ TEST_F(ShellDisplay, BothPagesShareOneWebProcess) {
   app.finish();
 }
 
-TEST_F(ShellDisplay, ALargeAnswerIsFetchedOnceInsteadOfReplied) {
+TEST_F(ShellDisplay, ALargeAnswerComesWholeInTheReply) {
   ProbeRun r = run_probe("large_answer", tmp.path());
   ASSERT_EQ(r.at("done"), "1") << r.output;
   bc::JsonArgs m = r.json("main.json");
   EXPECT_EQ(m["created"]["ok"]["ok"], 400) << r.output;
-  EXPECT_TRUE(m["small"]["ok"]["ok"].is_array()) << "small answers come in the reply";
-  EXPECT_LT(m["reply_length"].get<int>(), 100);
-  EXPECT_EQ(m["first_status"], 200);
+  EXPECT_TRUE(m["small"]["ok"]["ok"].is_array());
+  EXPECT_GT(m["reply_length"].get<int>(), 400 * 293);
   EXPECT_EQ(m["count"], 400);
   EXPECT_EQ(m["all_intact"], true);
-  EXPECT_EQ(m["again_status"], 404);
 }
 
 TEST_F(ShellDisplay, ARestartLeavesNoZombiesAndNoDescriptorsBehind) {

@@ -454,8 +454,7 @@ void storage_read_scenario() {
   )JS"));
 }
 
-// An answer too large for the message reply: the page gets where to fetch
-// it, once, from its own origin.
+// An answer of some hundred kilobytes comes whole in the message reply.
 void large_answer_scenario() {
   probe.steps.push_back(page("main", std::string(kCallHelpers) + R"JS(
     const r = {};
@@ -471,13 +470,10 @@ void large_answer_scenario() {
     const raw = await window.webkit.messageHandlers.bc.postMessage(JSON.stringify(
         {k: 'cmd', name: 'list_entries', args: {from: '2024-05-01T00:00:00.000Z', to: '2024-05-02T00:00:00.000Z'}}));
     r.reply_length = raw.length;
-    const id = JSON.parse(raw).parked;
-    const first = await fetch('/.reply/' + encodeURIComponent(id));
-    r.first_status = first.status;
-    const list = JSON.parse(await first.text()).ok;
+    const list = JSON.parse(raw).ok;
     r.count = list.length;
-    r.all_intact = list.every(e => e.description.length === 293 && e.description.startsWith(text));
-    r.again_status = (await fetch('/.reply/' + encodeURIComponent(id))).status;
+    const want = new Set(entries.map(e => e.description));
+    r.all_intact = list.every(e => want.delete(e.description)) && want.size === 0;
     return JSON.stringify(r);
   )JS"));
 }

@@ -1,4 +1,4 @@
-import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
+import { afterEach, beforeEach, describe, expect, it } from "vitest";
 import { createWebkitBridge } from "./webkit";
 import { errorText, getBridge, setBridge } from "./index";
 
@@ -33,37 +33,6 @@ afterEach(() => {
   delete g.__BC_LABEL__;
   delete g.__bcDeliver;
   setBridge(null);
-});
-
-describe("large answers", () => {
-  afterEach(() => vi.unstubAllGlobals());
-
-  it("fetches a parked answer from the page's origin and decodes it like a reply", async () => {
-    const big = { ok: Array.from({ length: 3 }, (_, i) => ({ id: `e${i}` })) };
-    const fetched: string[] = [];
-    vi.stubGlobal("fetch", async (url: string) => {
-      fetched.push(url);
-      return new Response(JSON.stringify(big), { status: 200 });
-    });
-    shell.answer = () => JSON.stringify({ parked: "a1/b" });
-    expect(await createWebkitBridge().invoke("list_entries", {})).toEqual(big.ok);
-    expect(fetched).toEqual(["/.reply/a1%2Fb"]);
-  });
-
-  it.each([
-    ["an error envelope", () => new Response(JSON.stringify({ err: "Boom." })), "Boom."],
-    ["an answer already taken", () => new Response("Not Found", { status: 404 }), "the shell's answer could not be read"],
-    ["a failed fetch", () => Promise.reject(new TypeError("Load failed")), "the shell's answer could not be read"],
-  ])("rejects on %s", async (_name, respond, text) => {
-    vi.stubGlobal("fetch", async () => respond());
-    shell.answer = () => JSON.stringify({ parked: "x" });
-    await expect(createWebkitBridge().invoke("list_entries", {})).rejects.toBe(text);
-  });
-
-  it("takes an ok answer whose value merely mentions parking as the value", async () => {
-    shell.answer = () => JSON.stringify({ ok: { parked: "x" } });
-    expect(await createWebkitBridge().invoke("get_running_entry")).toEqual({ parked: "x" });
-  });
 });
 
 describe("commands", () => {

@@ -1,8 +1,6 @@
 // The real transport inside the shell's webview: one script message handler
 // "bc" that answers each message with a JSON envelope, {"ok": value} or
 // {"err": text}; events arrive through window.__bcDeliver(name, payloadJson).
-// A large envelope is kept by the shell and the reply says only where:
-// {"parked": id}, fetched once from "/.reply/<id>" on the page's own origin.
 import type { Bridge, EventHandler, Unlisten } from "./bridge";
 
 interface ReplyHandler {
@@ -35,27 +33,6 @@ function decodeReply(reply: unknown): unknown {
   throw "the shell answered with an unreadable reply";
 }
 
-function parkedId(reply: unknown): string | null {
-  if (typeof reply !== "string" || !reply.startsWith('{"parked":')) return null;
-  try {
-    const e = JSON.parse(reply) as { parked?: unknown };
-    return typeof e.parked === "string" ? e.parked : null;
-  } catch {
-    return null;
-  }
-}
-
-async function fetchParked(id: string): Promise<string> {
-  let response: Response;
-  try {
-    response = await fetch(`/.reply/${encodeURIComponent(id)}`);
-  } catch {
-    throw "the shell's answer could not be read";
-  }
-  if (!response.ok) throw "the shell's answer could not be read";
-  return response.text();
-}
-
 export function createWebkitBridge(): Bridge {
   const listeners = new Map<string, Set<EventHandler>>();
 
@@ -68,8 +45,6 @@ export function createWebkitBridge(): Bridge {
     } catch (e) {
       throw e instanceof Error ? e.message : String(e);
     }
-    const parked = parkedId(reply);
-    if (parked !== null) reply = await fetchParked(parked);
     return decodeReply(reply);
   };
 
