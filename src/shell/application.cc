@@ -521,6 +521,11 @@ void run(const RunOptions& options) {
   // Positioning, the key grab, idle time and the active window need an X11
   // connection, also under a Wayland session (through XWayland).
   gdk_set_allowed_backends("x11");
+  // The web process inherits this. The pages are light interface code that
+  // the baseline compiler runs fast enough; the optimizing tiers held about
+  // a tenth of the application's memory for no visible speed. A value the
+  // user set is kept.
+  g_setenv("JSC_useDFGJIT", "0", FALSE);
   g_set_prgname(kPackageName);
   g_set_application_name(kProductName);
   gdk_set_program_class(kProductName);
