@@ -185,10 +185,15 @@ AllTimeStats all_time_stats(sqlite::Conn& c, const Clock& clock) {
   //   SELECT CAST(ROUND((julianday(end) - julianday(start)) * 86400.0) AS
   //   INTEGER) AS secs, date(start, 'localtime') FROM time_entries WHERE
   //   end IS NOT NULL AND end > start ORDER BY secs DESC LIMIT 1
-  sqlite::Stmt st(c, "SELECT start, end FROM time_entries NOT INDEXED WHERE end IS NOT NULL");
+  // The index holds the rows in start order; the longest session is still
+  // the first of its length in the table's order, as the query above gives.
+  sqlite::Stmt st(c,
+                  "SELECT start, end, rowid FROM time_entries INDEXED BY idx_entries_finished "
+                  "WHERE end IS NOT NULL");
   EntrySpan span(c, kSince, until);
   bool any_session = false;
   std::optional<int64_t> longest;
+  int64_t longest_row = 0;
   std::string longest_start;
   while (st.step()) {
     EntrySpan::Row r = span.measure(st, 0, 1);
@@ -197,8 +202,10 @@ AllTimeStats all_time_stats(sqlite::Conn& c, const Clock& clock) {
     any_session = true;
     if (!r.seconds) continue;  // NULL sorts last; fails only when every session is NULL
     int64_t secs = sqlite_round_to_integer(*r.seconds);
-    if (!longest || secs > *longest) {
+    int64_t row = st.int64(2);
+    if (!longest || secs > *longest || (secs == *longest && row < longest_row)) {
       longest = secs;
+      longest_row = row;
       longest_start = st.text(0);
     }
   }

@@ -195,6 +195,9 @@ void add_unstamped_index(sqlite::Conn& c, const std::string& table) {
 void add_read_indexes(sqlite::Conn& c) {
   // The running entry, looked up every second by the tray and the timer.
   c.exec("CREATE INDEX IF NOT EXISTS idx_entries_running ON time_entries(start) WHERE end IS NULL");
+  // The all-time records read start and end of every finished entry: from
+  // this index, a fifth of the table's pages.
+  c.exec("CREATE INDEX IF NOT EXISTS idx_entries_finished ON time_entries(start, end) WHERE end IS NOT NULL");
   // Overlap reads by range (statistics, report, activity).
   c.exec(span_index_sql("idx_entries_span", "time_entries"));
   c.exec(span_index_sql("idx_activity_span", "activity_segments"));

@@ -123,8 +123,8 @@ TEST_F(DbFile, NewDatabaseHasTheWholeLayout) {
   EXPECT_EQ(tables, expected);
 
   auto idx = objects(c, "index");
-  EXPECT_EQ(idx.size(), 11u);
-  for (const char* n : {"idx_entries_running", "idx_entries_span", "idx_activity_span",
+  EXPECT_EQ(idx.size(), 12u);
+  for (const char* n : {"idx_entries_running", "idx_entries_finished", "idx_entries_span", "idx_activity_span",
                         "idx_projects_unstamped", "idx_time_entries_unstamped",
                         "idx_assignment_rules_unstamped"})
     EXPECT_TRUE(idx.count(n)) << n;

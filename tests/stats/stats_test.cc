@@ -178,6 +178,17 @@ TEST_F(Stats, AllTimeStatsStreaksWeeksAndTies) {
   EXPECT_EQ(s.longest_session_day, "2024-06-25");
 }
 
+TEST_F(Stats, TheLongestSessionOfEqualOnesIsTheFirstStored) {
+  ZoneGuard zone("UTC");
+  t.clock.set("2024-07-01T00:00:00Z");
+  t.entry("2024-06-20T10:00:00Z", "2024-06-20T12:00:00Z");
+  t.entry("2024-06-05T10:00:00Z", "2024-06-05T12:00:00Z");
+  t.entry("2024-06-25T10:00:00Z", "2024-06-25T11:00:00Z");
+  AllTimeStats s = all();
+  EXPECT_EQ(s.longest_session_seconds, 7200);
+  EXPECT_EQ(s.longest_session_day, "2024-06-20");
+}
+
 TEST_F(Stats, EqualBestsGoToTheLaterDayAndWeek) {
   ZoneGuard zone("UTC");
   t.clock.set("2024-07-01T00:00:00Z");
