@@ -247,8 +247,8 @@ class Application final : public ShellHost, public Shell {
   void serve(WebKitURISchemeRequest* req) {
     const char* uri = webkit_uri_scheme_request_get_uri(req);
     const char* path = webkit_uri_scheme_request_get_path(req);
-    bool ours = uri && is_app_origin(uri) && path;
-    const EmbeddedAsset* asset = ours ? find_asset(context_.assets, path) : nullptr;
+    const EmbeddedAsset* asset =
+        uri && is_app_origin(uri) && path ? find_asset(context_.assets, path) : nullptr;
     int status = 200;
     std::string body;
     std::string type;
@@ -453,7 +453,7 @@ class Application final : public ShellHost, public Shell {
     const char* uri = webkit_web_view_get_uri(sw->view);
     JSCContext* js = JSC_CONTEXT(g_object_ref(jsc_value_get_context(msg)));
     webkit_script_message_reply_ref(reply);
-    auto answer = [js, reply](const std::string& out) {
+    auto answer = [js, reply](std::string out) {
       JSCValue* v = jsc_value_new_string(js, out.c_str());
       webkit_script_message_reply_return_value(reply, v);
       g_object_unref(v);
