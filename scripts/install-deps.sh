@@ -11,7 +11,7 @@ packages=(
   libsqlite3-dev sqlite3 nlohmann-json3-dev rapidjson-dev
   libssl-dev libargon2-dev libsodium-dev libicu-dev libbrotli-dev brotli
   libcurl4-openssl-dev libsecret-1-dev
-  libgtk-3-dev libwebkit2gtk-4.1-dev libnotify-dev libayatana-appindicator3-dev
+  libfontconfig-dev libgtk-3-dev libwebkit2gtk-4.1-dev libnotify-dev libayatana-appindicator3-dev
   libx11-dev libxss-dev libxcb1-dev libxcb-screensaver0-dev libgl1-mesa-dri
   googletest libgtest-dev libgmock-dev libbenchmark-dev
   clang libclang-rt-14-dev

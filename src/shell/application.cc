@@ -5,9 +5,11 @@
 
 #include <csignal>
 #include <cstdio>
+#include <future>
 #include <iostream>
 #include <memory>
 #include <string>
+#include <system_error>
 #include <vector>
 
 #include "app/ids.h"
@@ -17,6 +19,7 @@
 #include "platform/services.h"
 #include "shell/app_config.h"
 #include "shell/bridge_protocol.h"
+#include "shell/font_families.h"
 #include "shell/notifier.h"
 #include "shell/opener_scope.h"
 #include "shell/permissions.h"
@@ -69,7 +72,8 @@ class Application final : public ShellHost, public Shell {
   Application(AppContext context, const RunOptions& options)
       : context_(std::move(context)),
         options_(options),
-        services_(*this, process_, options.service_override) {}
+        services_(*this, process_, options.service_override),
+        fonts_(start_font_check()) {}
 
   int run() {
     app_.clock = &clock_;
@@ -133,6 +137,17 @@ class Application final : public ShellHost, public Shell {
   }
 
  private:
+  // Which interface fonts are absent, asked on a thread of its own while
+  // GTK and the engine start; on this thread if none can be had.
+  static std::future<std::string> start_font_check() {
+    auto check = [] { return absent_fonts_script(absent_font_families(interface_font_families())); };
+    try {
+      return std::async(std::launch::async, check);
+    } catch (const std::system_error&) {
+      return std::async(std::launch::deferred, check);
+    }
+  }
+
   ShellWindow* find(std::string_view label) {
     for (auto& w : windows_)
       if (w->label == label) return w.get();
@@ -156,6 +171,7 @@ class Application final : public ShellHost, public Shell {
     }
     if (!app_.paths.data_dir.empty()) claim_data_dir();
     create_web_context();
+    fonts_script_ = fonts_.get();
     for (const WindowConfig& cfg : context_.windows) create_window(cfg);
 
     ShellSetupSteps steps(*this, platform_);
@@ -309,7 +325,7 @@ class Application final : public ShellHost, public Shell {
     }
 
     WebKitUserContentManager* ucm = webkit_user_content_manager_new();
-    add_bootstrap_script(ucm, cfg.label);
+    add_bootstrap_script(ucm, cfg.label, fonts_script_);
     WebKitSettings* settings = webkit_settings_new();
     webkit_settings_set_hardware_acceleration_policy(settings,
                                                      WEBKIT_HARDWARE_ACCELERATION_POLICY_NEVER);
@@ -420,11 +436,13 @@ class Application final : public ShellHost, public Shell {
     return false;
   }
 
-  // Gives the page its window label before any of its scripts run. The label
-  // is one of our own constants, written as a JSON string literal.
-  static void add_bootstrap_script(WebKitUserContentManager* ucm, const std::string& label) {
+  // Gives the page its window label and the font families this machine
+  // lacks before any of its scripts run. The label is one of our own
+  // constants, written as a JSON string literal.
+  static void add_bootstrap_script(WebKitUserContentManager* ucm, const std::string& label,
+                                   const std::string& fonts) {
     std::string src = "Object.defineProperty(window, '__BC_LABEL__', {value: " +
-                      dump_compact(Json(label)) + ", writable: false});";
+                      dump_compact(Json(label)) + ", writable: false});" + fonts;
     std::string origin = std::string(kOrigin) + "/*";
     const char* allow[] = {origin.c_str(), nullptr};
     WebKitUserScript* script = webkit_user_script_new(
@@ -512,6 +530,8 @@ class Application final : public ShellHost, public Shell {
   GtkApplication* gtk_ = nullptr;
   WebKitWebContext* web_ = nullptr;
   std::vector<std::unique_ptr<ShellWindow>> windows_;
+  std::future<std::string> fonts_;
+  std::string fonts_script_;
   std::optional<int64_t> hud_blurred_at_;
 };
 

@@ -49,6 +49,22 @@ describe("interface shell", { timeout: 240000 }, () => {
     await app.session.waitForText(".sidebar .version-note", "v0.26.1");
   });
 
+  test("the font families this computer lacks are left out of the stacks", async () => {
+    const r = await app.session.execute(`
+      const s = getComputedStyle(document.documentElement);
+      return { absent: window.__BC_ABSENT_FONTS__, body: s.getPropertyValue("--font-body"),
+               display: s.getPropertyValue("--font-display") };`);
+    const names = (stack) => stack.split(",").map((e) => e.trim().replace(/^["']|["']$/g, "").toLowerCase());
+    assert.ok(Array.isArray(r.absent), "the shell names the absent families");
+    assert.ok(r.absent.includes("-apple-system"), "no font here carries macOS's keyword");
+    for (const name of r.absent) {
+      assert.ok(!names(r.body).includes(name.toLowerCase()), `${name} left in ${r.body}`);
+      assert.ok(!names(r.display).includes(name.toLowerCase()), `${name} left in ${r.display}`);
+    }
+    assert.equal(names(r.body).at(-1), "sans-serif");
+    assert.equal(names(r.display)[0], "bricolage grotesque variable");
+  });
+
   test("a click and Ctrl+3 switch views", async () => {
     const items = await app.session.findAll(".sidebar .nav-item");
     await items[3].click();
