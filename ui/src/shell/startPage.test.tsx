@@ -1,14 +1,15 @@
 import { act, screen } from "@testing-library/react";
-import { afterEach, describe, expect, it } from "vitest";
+import { afterEach, describe, expect, it, vi } from "vitest";
 import type { Root } from "react-dom/client";
 import { setBridge } from "../bridge";
-import { installFakeBridge } from "../test/fakeBridge";
+import { deferred, installFakeBridge } from "../test/fakeBridge";
 import { resetStore } from "../test/storeReset";
-import { startPage } from "./startPage";
+import { FIRST_FRAME_WAIT_MS, startPage } from "./startPage";
 
 let root: Root | null = null;
 
 afterEach(() => {
+  vi.useRealTimers();
   act(() => root?.unmount());
   root = null;
   document.body.className = "";
@@ -46,5 +47,45 @@ describe("page start", () => {
     expect(screen.getByText("Brindlecove")).toBeTruthy();
     for (const name of ["list_projects", "list_entries", "get_running_entry"])
       expect(fake.names().filter((n) => n === name)).toHaveLength(1);
+  });
+
+  it("a quick first load is drawn in the first frame, without a frame of Loading…", async () => {
+    const el = document.createElement("div");
+    document.body.append(el);
+    let sawLoading = false;
+    new MutationObserver(() => {
+      if (el.querySelector(".main > .empty.muted")) sawLoading = true;
+    }).observe(el, { childList: true, subtree: true });
+    installFakeBridge({ list_projects: () => [], list_entries: () => [], get_running_entry: () => null });
+    await act(async () => {
+      root = await startPage(el);
+    });
+    expect(el.querySelector(".sidebar")).not.toBeNull();
+    expect(el.querySelector(".main .empty")).toBeNull();
+    expect(sawLoading).toBe(false);
+  });
+
+  it("a slow first load shows Loading… once the first frame stops waiting", async () => {
+    vi.useFakeTimers();
+    const entries = deferred();
+    installFakeBridge({ list_projects: () => [], list_entries: () => entries.promise, get_running_entry: () => null });
+    const el = document.createElement("div");
+    document.body.append(el);
+    let started!: Promise<Root>;
+    await act(async () => {
+      started = startPage(el);
+      await vi.advanceTimersByTimeAsync(FIRST_FRAME_WAIT_MS - 1);
+    });
+    expect(el.querySelector(".sidebar")).toBeNull();
+    await act(async () => {
+      await vi.advanceTimersByTimeAsync(1);
+      root = await started;
+    });
+    expect(el.querySelector(".main > .empty.muted")?.textContent).toBe("Loading…");
+    await act(async () => {
+      entries.resolve([]);
+      await vi.runOnlyPendingTimersAsync();
+    });
+    expect(el.querySelector(".main .empty")).toBeNull();
   });
 });

@@ -6,6 +6,23 @@ import { HudPanel } from "../hud/HudPanel";
 import { useStore } from "../store/store";
 import { AppShell } from "./AppShell";
 
+// How long the first frame of the application waits for the first load. A
+// load that answers sooner is drawn at once, sparing the engine a whole
+// page of "Loading…" laid out and painted just before the view; a slower
+// one shows "Loading…" then.
+export const FIRST_FRAME_WAIT_MS = 400;
+
+function settledOrAfter(work: Promise<unknown>, ms: number): Promise<void> {
+  return new Promise((resolve) => {
+    const timer = setTimeout(resolve, ms);
+    const done = () => {
+      clearTimeout(timer);
+      resolve();
+    };
+    work.then(done, done);
+  });
+}
+
 export async function startPage(element: HTMLElement): Promise<Root> {
   let label = "main";
   try {
@@ -18,8 +35,8 @@ export async function startPage(element: HTMLElement): Promise<Root> {
     document.body.classList.add("hud-window");
     root.render(<HudPanel />);
   } else {
-    // The shell reads the first data while the page draws its frame.
     const loading = useStore.getState().init();
+    await settledOrAfter(loading, FIRST_FRAME_WAIT_MS);
     root.render(<AppShell loading={loading} />);
   }
   return root;
