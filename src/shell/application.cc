@@ -472,7 +472,15 @@ class Application final : public ShellHost, public Shell {
     JSCContext* js = JSC_CONTEXT(g_object_ref(jsc_value_get_context(msg)));
     webkit_script_message_reply_ref(reply);
     auto answer = [js, reply](std::string out) {
-      JSCValue* v = jsc_value_new_string(js, out.c_str());
+      // Made from the bytes and their length, an ASCII answer becomes a
+      // one-byte string: a first load of thousands of entries is made,
+      // sent and parsed several times faster than as a two-byte one.
+      auto* keep = new std::string(std::move(out));
+      GBytes* bytes = g_bytes_new_with_free_func(
+          keep->data(), keep->size(), +[](gpointer p) { delete static_cast<std::string*>(p); },
+          keep);
+      JSCValue* v = jsc_value_new_string_from_bytes(js, bytes);
+      g_bytes_unref(bytes);
       webkit_script_message_reply_return_value(reply, v);
       g_object_unref(v);
       webkit_script_message_reply_unref(reply);

@@ -458,12 +458,14 @@ void storage_read_scenario() {
 void large_answer_scenario() {
   probe.steps.push_back(page("main", std::string(kCallHelpers) + R"JS(
     const r = {};
-    const text = 'x'.repeat(290);
+    // Every other description is not ASCII: the answer must come back
+    // whole either way.
+    const texts = ['x'.repeat(290), 'Café — 東京 🚀 '.repeat(23)];
     const entries = [];
     for (let i = 0; i < 400; i++) {
       const s = new Date(Date.UTC(2024, 4, 1, 0, i)).toISOString();
       const e = new Date(Date.UTC(2024, 4, 1, 0, i, 30)).toISOString();
-      entries.push({project_id: null, description: text + String(i).padStart(3, '0'), start: s, end: e});
+      entries.push({project_id: null, description: texts[i % 2] + String(i).padStart(3, '0'), start: s, end: e});
     }
     r.created = await cmd('create_entries', {entries});
     r.small = await cmd('list_projects', {includeArchived: false});
