@@ -34,7 +34,7 @@ namespace {
 namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
 constexpr int kEntries = 200'000;
-constexpr int kRounds = 5;
+constexpr int kRounds = 9;  // single launches vary by 10 % and more here
 
 fs::path temp_dir() {
   std::string t = (fs::temp_directory_path() / "bc-app-bench-XXXXXX").string();
