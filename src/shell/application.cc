@@ -171,8 +171,8 @@ class Application final : public ShellHost, public Shell {
     }
     if (!app_.paths.data_dir.empty()) claim_data_dir();
     create_web_context();
-    fonts_script_ = fonts_.get();
-    for (const WindowConfig& cfg : context_.windows) create_window(cfg);
+    const std::string fonts = fonts_.get();
+    for (const WindowConfig& cfg : context_.windows) create_window(cfg, fonts);
 
     ShellSetupSteps steps(*this, platform_);
     StartupError err;
@@ -294,7 +294,7 @@ class Application final : public ShellHost, public Shell {
     g_object_unref(resp);
   }
 
-  void create_window(const WindowConfig& cfg) {
+  void create_window(const WindowConfig& cfg, const std::string& fonts_script) {
     auto sw = std::make_unique<ShellWindow>();
     sw->app = this;
     sw->label = cfg.label;
@@ -325,7 +325,7 @@ class Application final : public ShellHost, public Shell {
     }
 
     WebKitUserContentManager* ucm = webkit_user_content_manager_new();
-    add_bootstrap_script(ucm, cfg.label, fonts_script_);
+    add_bootstrap_script(ucm, cfg.label, fonts_script);
     WebKitSettings* settings = webkit_settings_new();
     webkit_settings_set_hardware_acceleration_policy(settings,
                                                      WEBKIT_HARDWARE_ACCELERATION_POLICY_NEVER);
@@ -539,7 +539,6 @@ class Application final : public ShellHost, public Shell {
   WebKitWebContext* web_ = nullptr;
   std::vector<std::unique_ptr<ShellWindow>> windows_;
   std::future<std::string> fonts_;
-  std::string fonts_script_;
   std::optional<int64_t> hud_blurred_at_;
 };
 

@@ -18,10 +18,6 @@ struct PatternFree {
 using Pattern = std::unique_ptr<FcPattern, PatternFree>;
 
 // Family names compare as the engine compares them: ASCII case folded.
-bool same_name(const FcChar8* a, std::string_view b) {
-  return FcStrCmpIgnoreCase(a, reinterpret_cast<const FcChar8*>(std::string(b).c_str())) == 0;
-}
-
 bool same_name(const FcChar8* a, const FcChar8* b) { return FcStrCmpIgnoreCase(a, b) == 0; }
 
 // Asks as the engine asks for a font of a family: a scalable font, after the
@@ -32,9 +28,9 @@ bool absent(std::string_view name, FcConfig* config) {
   Pattern want(FcPatternCreate());
   if (!want) return false;
   std::string family(name);
+  const auto* asked = reinterpret_cast<const FcChar8*>(family.c_str());
   FcPatternAddBool(want.get(), FC_SCALABLE, FcTrue);
-  if (!FcPatternAddString(want.get(), FC_FAMILY, reinterpret_cast<const FcChar8*>(family.c_str())))
-    return false;
+  if (!FcPatternAddString(want.get(), FC_FAMILY, asked)) return false;
   if (!FcConfigSubstitute(config, want.get(), FcMatchPattern)) return false;
   FcDefaultSubstitute(want.get());
 
@@ -44,7 +40,7 @@ bool absent(std::string_view name, FcConfig* config) {
 
   FcChar8* got = nullptr;
   for (int i = 0; FcPatternGetString(match.get(), FC_FAMILY, i, &got) == FcResultMatch; ++i) {
-    if (same_name(got, name)) return false;
+    if (same_name(got, asked)) return false;
     FcValue v;
     FcValueBinding binding;
     for (int j = 0; FcPatternGetWithBinding(want.get(), FC_FAMILY, j, &v, &binding) == FcResultMatch;

@@ -4,7 +4,7 @@
 // stacks before the first render. The fonts chosen stay the same: an absent
 // family is passed over either way.
 
-export const STACK_PROPERTIES = ["--font-body", "--font-display"] as const;
+const STACK_PROPERTIES = ["--font-body", "--font-display"] as const;
 
 // The entries of a CSS font-family list, each trimmed and as written (quotes
 // kept). Commas inside quotes, and escaped characters, belong to the entry.
