@@ -18,6 +18,7 @@ packages=(
   xvfb xauth dbus dbus-x11 at-spi2-core gnome-keyring libsecret-tools
   trayer xdotool x11-utils x11-xserver-utils openbox webkit2gtk-driver
   haskell-status-notifier-item-utils
+  librsvg2-bin libglib2.0-dev-bin libglib2.0-bin desktop-file-utils appstream
 )
 
 missing=()

@@ -18,6 +18,7 @@
 #include "platform/instance_lock.h"
 #include "platform/services.h"
 #include "shell/app_config.h"
+#include "shell/app_icon.h"
 #include "shell/bridge_protocol.h"
 #include "shell/font_families.h"
 #include "shell/notifier.h"
@@ -156,6 +157,7 @@ class Application final : public ShellHost, public Shell {
 
   void on_startup() {
     g_application_hold(G_APPLICATION(gtk_));  // hidden windows keep the process alive
+    set_default_window_icon();
     install_quit_action();
     // A polite stop from outside ends the loop like Quit, so the webview's
     // storage is written out.

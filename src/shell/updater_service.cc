@@ -45,6 +45,13 @@ update::UpdaterConfig builtin_updater_config(const std::string& exe) {
   c.current_version = kAppVersion;
   c.target = exe;
   c.platform = update::this_platform();
+#ifdef BC_BUILD_TREE
+  // Replacing a freshly built program with a downloaded one would hide the
+  // build's own changes; only an installation updates itself.
+  if (update::lies_inside(exe, BC_BUILD_TREE))
+    c.refusal = "This copy runs from its build folder " + std::string(BC_BUILD_TREE) +
+                " and does not update itself. Install it (cmake --install) to let it update.";
+#endif
   return c;
 }
 

@@ -90,6 +90,17 @@ std::optional<Offer> Updater::read_manifest(const std::string& text) const {
   return o;
 }
 
+bool lies_inside(const std::filesystem::path& file, const std::filesystem::path& dir) {
+  if (dir.empty() || file.empty()) return false;
+  std::error_code ec;
+  std::filesystem::path f = std::filesystem::weakly_canonical(std::filesystem::absolute(file, ec), ec);
+  if (ec) return false;
+  std::filesystem::path d = std::filesystem::weakly_canonical(std::filesystem::absolute(dir, ec), ec);
+  if (ec) return false;
+  std::filesystem::path rel = f.lexically_relative(d);
+  return !rel.empty() && rel != "." && *rel.begin() != "..";
+}
+
 std::optional<Offer> Updater::check() const {
   return read_manifest(fetch_text(config_.endpoint, config_.policy, kMaxManifest));
 }
@@ -100,6 +111,7 @@ void Updater::download_and_install(const Offer& offer,
   Signature sig = parse_signature(offer.signature);
   const std::filesystem::path& target = config_.target;
   if (target.empty()) throw Error("The application's executable cannot be found");
+  if (!config_.refusal.empty()) throw Error(config_.refusal);
   std::filesystem::path dir = target.parent_path();
   // A system package manager's installation belongs to it, not to us.
   if (access(dir.c_str(), W_OK) != 0 || (access(target.c_str(), F_OK) == 0 && access(target.c_str(), W_OK) != 0))

@@ -25,6 +25,9 @@ struct UpdaterConfig {
   std::filesystem::path target; // the executable the package replaces
   std::string platform;         // manifest key, e.g. "linux-x86_64"
   HttpPolicy policy;
+  // Set when `target` is not an installation to replace (it runs from its
+  // build tree): installing fails with this text before any download.
+  std::string refusal;
 };
 
 struct Offer {
@@ -39,6 +42,10 @@ struct Offer {
 
 // This machine's manifest key.
 std::string this_platform();
+
+// Whether `file` lies in `dir` or below it, symbolic links resolved as far
+// as the paths exist. An empty `dir` holds nothing.
+bool lies_inside(const std::filesystem::path& file, const std::filesystem::path& dir);
 
 class Updater {
  public:

@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cstdlib>
 #include <fstream>
 #include <numeric>
 
@@ -94,6 +95,13 @@ TEST(Minisign, ParsesBothCommentFormsAndRefusesOtherKeys) {
   EXPECT_THROW(parse_public_key(b64("untrusted comment: x\n" + b64("XX" + k.id + bytes(k.pk, 32)) + "\n")), Error);
 }
 
+// BC_UPDATE_TARGET names an installed executable (the install test sets it):
+// then only the test that must leave its target alone runs, against it.
+const char* installed_target() {
+  const char* t = std::getenv("BC_UPDATE_TARGET");
+  return t && *t ? t : nullptr;
+}
+
 class UpdaterTest : public ::testing::Test {
  protected:
   test::TempDir dir;
@@ -101,11 +109,27 @@ class UpdaterTest : public ::testing::Test {
   TestKey key;
   fs::path target = dir.path() / "app" / "brindlecove";
   std::string package = std::string(300000, 'P') + "new build";
+  std::string original = "old build";
+  long files_beside = 1;  // in the target's folder, the target included
 
   void SetUp() override {
+    if (installed_target()) {
+      if (std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) !=
+          "AnythingThatDoesNotVerifyLeavesTheExecutableAsItWas")
+        GTEST_SKIP() << "replaces its target";
+      target = installed_target();
+      original = test::slurp(target);
+      ASSERT_FALSE(original.empty()) << target;
+      files_beside = std::distance(fs::directory_iterator(target.parent_path()), fs::directory_iterator());
+      return;
+    }
     fs::create_directories(target.parent_path());
     std::ofstream(target, std::ios::binary) << "old build";
     chmod(target.c_str(), 0755);
+  }
+
+  long count_beside() const {
+    return std::distance(fs::directory_iterator(target.parent_path()), fs::directory_iterator());
   }
 
   UpdaterConfig config(const std::string& version = "0.26.1") {
@@ -277,9 +301,49 @@ TEST_F(UpdaterTest, AnythingThatDoesNotVerifyLeavesTheExecutableAsItWas) {
     } catch (const Error& e) {
       EXPECT_NE(std::string(e.what()).find(c.expect), std::string::npos) << e.what();
     }
-    EXPECT_EQ(target_text(), "old build");
-    EXPECT_EQ(std::distance(fs::directory_iterator(target.parent_path()), fs::directory_iterator()), 1);
+    EXPECT_TRUE(target_text() == original) << "the executable changed";
+    EXPECT_EQ(count_beside(), files_beside);
   }
+}
+
+TEST_F(UpdaterTest, AProgramThatIsNoInstallationIsRefusedBeforeDownloading) {
+  server.route("/brindlecove-new", {200, package});
+  publish("0.27.0", key.sign(package));
+  UpdaterConfig c = config();
+  c.refusal = "This copy runs from its build folder";
+  std::optional<Offer> o = Updater(c).check();
+  ASSERT_TRUE(o) << "checking still works";
+  try {
+    Updater(c).download_and_install(*o, [](const DownloadReport&) { ADD_FAILURE() << "downloaded"; });
+    ADD_FAILURE() << "installed";
+  } catch (const Error& e) {
+    EXPECT_EQ(std::string(e.what()), c.refusal);
+  }
+  EXPECT_EQ(target_text(), "old build");
+  EXPECT_EQ(count_beside(), 1);
+}
+
+TEST(Updater, KnowsWhatLiesInsideAFolder) {
+  test::TempDir dir;
+  fs::path build = dir.path() / "build";
+  fs::create_directories(build / "src" / "shell");
+  fs::create_directories(dir.path() / "prefix" / "bin");
+  fs::create_directory_symlink(build, dir.path() / "link-to-build");
+  struct Case {
+    fs::path file, folder;
+    bool want;
+  } cases[] = {
+      {build / "src" / "shell" / "brindlecove", build, true},
+      {build / "brindlecove", build, true},
+      {dir.path() / "link-to-build" / "src" / "shell" / "brindlecove", build, true},
+      {build / ".." / "prefix" / "bin" / "brindlecove", build, false},
+      {dir.path() / "prefix" / "bin" / "brindlecove", build, false},
+      {dir.path() / "build-asan" / "brindlecove", build, false},  // a sibling sharing the prefix
+      {build, build, false},
+      {build / "brindlecove", "", false},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(lies_inside(c.file, c.folder), c.want) << c.file << " in " << c.folder;
 }
 
 TEST_F(UpdaterTest, AnInstallationItCannotWriteIsRefusedBeforeDownloading) {
