@@ -6,6 +6,7 @@ import { errorText } from "../bridge";
 import { Icon } from "../design/Icon";
 import { DraftTimesheetDialog } from "../draft/DraftTimesheetDialog";
 import { dayLabel } from "../format";
+import { reloadAfterWrite } from "../store/afterWrite";
 import { showToast, useStore } from "../store/store";
 import { acceptAll } from "./acceptAll";
 import { draftForDay, type Review } from "./draftForDay";
@@ -80,13 +81,20 @@ export function DailyReviewCard() {
     if (!review || busy) return;
     const r = review;
     setBusy(true);
+    let seconds: number;
     try {
-      const seconds = await acceptAll(r, {
+      seconds = await acceptAll(r, {
         listEntries,
         getRunning: getRunningEntry,
         createEntries,
         now: () => new Date(),
       });
+    } catch (e) {
+      showToast("error", `Could not add entries: ${errorText(e)}`);
+      setBusy(false);
+      return;
+    }
+    try {
       setDecision(r.day, "accepted", new Date());
       generation.current++;
       setBooked(seconds);
@@ -95,9 +103,9 @@ export function DailyReviewCard() {
         setReview(null);
         setBooked(null);
       }, BOOKED_MS);
-      await useStore.getState().refreshEntries();
+      await reloadAfterWrite(useStore.getState().refreshEntries());
     } catch (e) {
-      showToast("error", `Could not add entries: ${errorText(e)}`);
+      showToast("error", errorText(e));
     } finally {
       setBusy(false);
     }
