@@ -3,6 +3,7 @@ import { useEffect, useRef, useState } from "react";
 import { createEntries, getRunningEntry, listActivity, listEntries } from "../api/commands";
 import type { ActivitySegment } from "../api/types";
 import { errorText } from "../bridge";
+import { useHourKey } from "../clock/useClock";
 import { Icon } from "../design/Icon";
 import { DraftTimesheetDialog } from "../draft/DraftTimesheetDialog";
 import { dayLabel } from "../format";
@@ -31,6 +32,8 @@ export function DailyReviewCard() {
   const autoTracking = useStore((s) => s.autoTracking);
   const enabled = useStore((s) => s.settings.dailyReviewEnabled);
   const hour = useStore((s) => s.settings.dailyReviewHour);
+  // The review's day turns at midnight and at the review hour.
+  const hourKey = useHourKey();
 
   const [review, setReview] = useState<Review | null>(null);
   const [booked, setBooked] = useState<number | null>(null);
@@ -69,7 +72,7 @@ export function DailyReviewCard() {
         if (generation.current === mine) setReview(null);
       },
     );
-  }, [enabled, autoTracking, hour, rules, projects, entries, booked]);
+  }, [enabled, autoTracking, hour, rules, projects, entries, booked, hourKey]);
 
   function decide(day: string, decision: Decision) {
     setDecision(day, decision, new Date());

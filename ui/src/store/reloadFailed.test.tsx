@@ -33,11 +33,12 @@ afterEach(() => {
 // The write answers; from then on the reload it names fails.
 function scripted(write: string, reload: string) {
   let written = false;
-  const fail = (answer: () => unknown) => () => {
+  type Answer = (a: Record<string, unknown>) => unknown;
+  const fail = (answer: Answer): Answer => (a) => {
     if (written) throw "database is locked";
-    return answer();
+    return answer(a);
   };
-  const handlers: Record<string, (a: Record<string, unknown>) => unknown> = {
+  const handlers: Record<string, Answer> = {
     list_entries: () => [],
     get_running_entry: () => null,
     list_projects: () => [P],

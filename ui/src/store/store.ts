@@ -8,7 +8,7 @@ import * as api from "../api/commands";
 import { errorText } from "../bridge";
 import type { AssignmentRule, MatchType, Project, ProjectInput, TimeEntry } from "../api/types";
 import { reloadAfterWrite } from "./afterWrite";
-import { entryWindow } from "./entryWindow";
+import { entryWindow, type EntryRange } from "./entryWindow";
 import { loadSettings, saveSettings, type UiSettings } from "./settings";
 
 export const VIEW_IDS = [
@@ -37,6 +37,8 @@ export interface AppStore {
   view: ViewId;
   projects: Project[];
   entries: TimeEntry[];
+  // The span `entries` was loaded for (null before the first load).
+  entryRange: EntryRange | null;
   running: TimeEntry | null;
   ready: boolean;
   error: string | null;
@@ -106,6 +108,7 @@ export const useStore = create<AppStore>()((set, get) => ({
   view: "timer",
   projects: [],
   entries: [],
+  entryRange: null,
   running: null,
   ready: false,
   error: null,
@@ -145,8 +148,8 @@ export const useStore = create<AppStore>()((set, get) => ({
     set({ projects: await api.listProjects(true) });
   },
   async refreshEntries() {
-    const { from, to } = entryWindow();
-    set({ entries: await api.listEntries(from, to) });
+    const range = entryWindow();
+    set({ entries: await api.listEntries(range.from, range.to), entryRange: range });
   },
   async refreshRunning() {
     set({ running: await api.getRunningEntry() });

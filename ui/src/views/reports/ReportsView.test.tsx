@@ -1,6 +1,7 @@
 import { act, cleanup, fireEvent, render, screen, waitFor } from "@testing-library/react";
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 import type { AllTimeStats, Project, TimeEntry } from "../../api/types";
+import { entryWindow } from "../../store/entryWindow";
 import { useStore } from "../../store/store";
 import { deferred, installFakeBridge, type FakeBridge } from "../../test/fakeBridge";
 import { ReportsView } from "./ReportsView";
@@ -35,6 +36,7 @@ beforeEach(() => {
   });
   useStore.setState({
     entries: [],
+    entryRange: entryWindow(),
     projects: [],
     rules: [],
     settings: { ...useStore.getState().settings, currency: "$", weeklyGoalHours: 30 },
