@@ -9,6 +9,7 @@ import { useStore } from "../store/store";
 import { deferred, installFakeBridge } from "../test/fakeBridge";
 import { entry, project } from "../test/records";
 import { resetStore } from "../test/storeReset";
+import { ReportsView } from "../views/reports/ReportsView";
 import { TimerBar } from "../views/timer/TimerBar";
 import { TodayStrip } from "../views/timer/TodayStrip";
 import { Sidebar } from "./Sidebar";
@@ -51,6 +52,12 @@ describe("the first frame", () => {
   it("the streak waits for its day totals instead of reading 0 days", () => {
     const tiles = firstFrame(<TodayStrip />, (root) => [...root.querySelectorAll(".today-tile-value")].map((t) => t.textContent));
     expect(tiles[2]).toBe("…");
+  });
+
+  it("the reports' streak waits for its day totals too", () => {
+    const hero = firstFrame(<ReportsView />, (root) => root.querySelector(".report-hero")!.textContent ?? "");
+    expect(hero).not.toContain("0 days");
+    expect(hero).toContain("…");
   });
 
   it("the timer bar shows the running entry's text beside its clock", () => {

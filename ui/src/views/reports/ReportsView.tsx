@@ -93,6 +93,8 @@ export function ReportsView() {
   const [customTo, setCustomTo] = useState(() => localDayKey(new Date()));
   const [busy, setBusy] = useState(false);
   const [totals, setTotals] = useState<DayTotal[]>([]);
+  // The streak is not drawn before its day totals have answered once.
+  const [totalsLoaded, setTotalsLoaded] = useState(false);
   const [stats, setStats] = useState<AllTimeStats | null>(null);
   const [unbooked, setUnbooked] = useState(0);
   // The ranges ("this week", "last 7 days") and the streak move on at midnight.
@@ -118,7 +120,8 @@ export function ReportsView() {
     commands
       .dailyTotals(shiftDays(now, -371).toISOString(), shiftDays(now, 1).toISOString())
       .then((t) => live && setTotals(t))
-      .catch(() => live && setTotals([]));
+      .catch(() => live && setTotals([]))
+      .finally(() => live && setTotalsLoaded(true));
     commands
       .allTimeStats()
       .then((s) => live && setStats(s))
@@ -259,8 +262,8 @@ export function ReportsView() {
         <div className="hero-stat">
           <div className="hero-label">Streak</div>
           <div className="hero-value">
-            <Icon name="flame" size={20} className="flame" /> {streak}
-            {plural(streak, " day", " days")}
+            <Icon name="flame" size={20} className="flame" /> {totalsLoaded ? streak : "…"}
+            {totalsLoaded && plural(streak, " day", " days")}
           </div>
           <div className="hero-sub muted">
             {report.busiest
