@@ -116,12 +116,7 @@ describe("failures inside the window", () => {
 
   it("a view that throws keeps the sidebar, names the view and offers Try again", async () => {
     let fail = true;
-    setup({
-      list_projects: () => [project("p1")],
-      project_totals: () => {
-        return [];
-      },
-    });
+    setup({ project_totals: () => [] });
     await renderReady();
     const spy = vi.spyOn(console, "error").mockImplementation(() => {});
     // A project record whose name is no text makes the view's drawing throw.
