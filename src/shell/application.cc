@@ -108,7 +108,9 @@ class Application final : public ShellHost, public Shell {
 
   // ShellHost
   AppState& app() override { return app_; }
-  const CommandTable& commands() override { return command_table(); }
+  const CommandTable& commands() override {
+    return options_.commands ? *options_.commands : command_table();
+  }
   GtkWindow* window(std::string_view label) override {
     ShellWindow* w = find(label);
     return w ? w->window : nullptr;

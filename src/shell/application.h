@@ -7,6 +7,10 @@
 #include "shell/service_override.h"
 #include "shell/shell_host.h"
 
+namespace bc {
+class CommandTable;
+}
+
 namespace bc::shell {
 
 struct RunOptions {
@@ -20,6 +24,9 @@ struct RunOptions {
   // For test executables only: stand-ins for dialogs, notifications and the
   // updater; not owned, must outlive the run. Null in the product.
   ServiceOverride* service_override = nullptr;
+  // For test executables only: the table that answers the pages' commands
+  // in place of the whole command table; not owned, must outlive the run.
+  const CommandTable* commands = nullptr;
 };
 
 // Does not return while the application runs; ends the process itself.

@@ -139,7 +139,7 @@ describe("failed first load", { timeout: 180000 }, () => {
   after(() => app?.close());
 
   test("shows the error screen with a usable sidebar", async () => {
-    const screen = await app.session.waitFor(".main .empty.error", { timeout: 30000 });
+    const screen = await app.session.waitFor(".main .empty.error p", { timeout: 30000 });
     assert.equal(await screen.text(), "Something went wrong: no such column: description");
     await app.screenshot("shell-load-error");
     assert.deepEqual(await navLabels(app.session), VIEWS.map(([, label]) => label));
@@ -149,5 +149,12 @@ describe("failed first load", { timeout: 180000 }, () => {
     await waitActive(app.session, "Activity", { titled: false });
     assert.equal((await app.session.findAll(".main h1")).length, 0);
     assert.equal((await app.session.findAll(".main .empty.error")).length, 1);
+  });
+
+  test("Try again runs the first load again and, once it succeeds, shows the views", async () => {
+    await app.sql("ALTER TABLE time_entries ADD COLUMN description TEXT NOT NULL DEFAULT ''");
+    await (await app.session.waitForText(".main .empty.error button", "Try again")).click();
+    await app.session.waitForText(".main h1", "Activity");
+    assert.equal((await app.session.findAll(".main .empty.error")).length, 0);
   });
 });

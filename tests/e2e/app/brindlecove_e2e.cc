@@ -3,7 +3,8 @@
 // product; besides, with --automation, WebKitWebDriver may drive the main
 // window's page, and dialogs, notifications and the updater answer from the
 // test run's scripts (scripted_services.h), and SIGUSR2 runs the test-only
-// actions of test_control.h. Built with the tests, never installed.
+// actions of test_control.h; any command can be made to fail on the test's
+// word (scripted_commands.h). Built with the tests, never installed.
 //   BC_E2E_PID_FILE  the process id is written there at start, so that the
 //                    test harness can stop exactly this process.
 #include <unistd.h>
@@ -12,6 +13,7 @@
 #include <cstdlib>
 #include <string_view>
 
+#include "scripted_commands.h"
 #include "scripted_services.h"
 #include "test_control.h"
 #include "shell/application.h"
@@ -29,6 +31,7 @@ int main(int argc, char** argv) {
   }
   static bc::e2e::ScriptedServices scripted;
   options.service_override = &scripted;
+  options.commands = &bc::e2e::scripted_commands();
   options.on_started = [](bc::shell::ShellHost& host) {
     bc::e2e::install_control_on_signal(host);
   };

@@ -133,6 +133,12 @@ export class App {
     fs.writeFileSync(this.files.update, JSON.stringify(script));
   }
 
+  // Commands that fail from now on, each with its text: {name: text}; {}
+  // lets every command run again.
+  failCommands(failures) {
+    fs.writeFileSync(this.files.commands, JSON.stringify(failures));
+  }
+
   // Notifications posted so far, oldest first: [{title, body}].
   notifications() {
     return readLines(this.files.notifications);
@@ -176,6 +182,7 @@ export class App {
         BC_E2E_NOTIFY_LOG: this.files.notifications,
         BC_E2E_UPDATE_FILE: this.files.update,
         BC_E2E_CONTROL_FILE: this.files.control,
+        BC_E2E_COMMAND_FILE: this.files.commands,
         ...this.env,
       },
       stdio: ["ignore", "pipe", "pipe"],
@@ -255,6 +262,7 @@ export async function launchApp({ name, seed, env = {}, dialogs, update, ready }
     update: path.join(home, "update.json"),
     shot: path.join(home, "snapshot.png"),
     control: path.join(home, "control"),
+    commands: path.join(home, "commands.json"),
   };
 
   if (Array.isArray(seed)) {

@@ -5,6 +5,7 @@ import { createEntries } from "../api/commands";
 import type { ActivitySegment } from "../api/types";
 import { errorText } from "../bridge";
 import { formatDuration, formatTime } from "../format";
+import { reloadAfterWrite } from "../store/afterWrite";
 import { showToast, useStore } from "../store/store";
 import { projectLabel } from "../views/projects/projectLabel";
 import { buildDrafts, ROUNDING_CHOICES, unassignedGroups } from "./buildDrafts";
@@ -72,12 +73,18 @@ export function DraftTimesheetDialog({ segments, fromMs, toMs, onClose }: DraftT
     setAdding(true);
     try {
       await createEntries(ticked.map(draftToNewEntry));
-      await useStore.getState().refreshEntries();
-      close();
     } catch (e) {
       showToast("error", `Could not add entries: ${errorText(e)}`);
       if (mounted.current) setAdding(false);
+      return;
     }
+    // Stored: the dialog closes whatever the reload says, so Add cannot store them twice.
+    try {
+      await reloadAfterWrite(useStore.getState().refreshEntries());
+    } catch (e) {
+      showToast("error", errorText(e));
+    }
+    close();
   }
 
   const onOverlay = (e: MouseEvent) => {

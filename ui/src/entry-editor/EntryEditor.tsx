@@ -3,7 +3,8 @@
 import { useEffect, useRef, useState } from "react";
 import type { TimeEntry } from "../api/types";
 import { errorText } from "../bridge";
-import { useStore } from "../store/store";
+import { isReloadFailed } from "../store/afterWrite";
+import { showToast, useStore } from "../store/store";
 import { fieldFrom, resolveTimes, type TimeField } from "./entryTimes";
 import { ProjectSelect } from "./ProjectSelect";
 import "./entry-editor.css";
@@ -52,6 +53,11 @@ export function EntryEditor({ entry, initial, onClose }: EntryEditorProps) {
       await work();
       if (open.current) onClose();
     } catch (e) {
+      if (isReloadFailed(e)) {
+        showToast("error", e.message);
+        if (open.current) onClose();
+        return;
+      }
       if (!open.current) return;
       setError(errorText(e));
       setSaving(false);

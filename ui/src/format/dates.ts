@@ -35,7 +35,9 @@ export interface DaySlice {
 
 const pad2 = (n: number) => String(n).padStart(2, "0");
 
+// "" for an invalid date: it matches no day and sorts before every key.
 export function localDayKey(d: Date): string {
+  if (Number.isNaN(d.getTime())) return "";
   return `${d.getFullYear()}-${pad2(d.getMonth() + 1)}-${pad2(d.getDate())}`;
 }
 
@@ -57,7 +59,8 @@ export function addDays(d: Date, n: number): Date {
 export function elapsedSeconds(entry: Interval, now: number = Date.now()): number {
   const start = Date.parse(entry.start);
   const end = entry.end ? Date.parse(entry.end) : now;
-  return Math.max(0, Math.floor((end - start) / 1000));
+  const seconds = Math.floor((end - start) / 1000);
+  return Number.isFinite(seconds) ? Math.max(0, seconds) : 0;
 }
 
 export function weekStart(d: Date): Date {

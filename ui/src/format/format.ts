@@ -3,12 +3,18 @@
 // other output is fixed text.
 import { localDayKey } from "./dates";
 
+// What every formatter shows for a value it cannot read (an unreadable
+// stored time, a figure that is not a number): one stored row never blanks
+// a window.
+export const UNREADABLE = "\u2014";
+
 export interface Timed {
   start: string;
   end?: string | null;
 }
 
 export function formatDuration(seconds: number): string {
+  if (!Number.isFinite(seconds)) return UNREADABLE;
   const s = Math.max(0, seconds);
   const h = Math.floor(s / 3600);
   const m = Math.floor((s % 3600) / 60);
@@ -18,6 +24,7 @@ export function formatDuration(seconds: number): string {
 const pad2 = (n: number) => String(n).padStart(2, "0");
 
 export function formatClock(seconds: number): string {
+  if (!Number.isFinite(seconds)) return UNREADABLE;
   const s = Math.max(0, Math.floor(seconds));
   const h = Math.floor(s / 3600);
   const m = Math.floor((s % 3600) / 60);
@@ -25,6 +32,7 @@ export function formatClock(seconds: number): string {
 }
 
 export function decimalHours(seconds: number): number {
+  if (!Number.isFinite(seconds)) return 0;
   return Math.floor((seconds / 3600) * 100 + 0.5) / 100;
 }
 
@@ -41,7 +49,8 @@ const amountFormat = new Intl.NumberFormat(undefined, {
 });
 
 export function formatTime(ts: string): string {
-  return timeFormat.format(new Date(ts));
+  const d = new Date(ts);
+  return Number.isNaN(d.getTime()) ? UNREADABLE : timeFormat.format(d);
 }
 
 export function formatTimeRange(entry: Timed): string {
@@ -49,10 +58,15 @@ export function formatTimeRange(entry: Timed): string {
   return `${formatTime(entry.start)} \u2013 ${end}`;
 }
 
+// Null unless the key names a real calendar day ("2023-02-30" does not).
 function dateOfKey(key: string): Date | null {
   const m = /^(\d+)-(\d{2})-(\d{2})$/.exec(key);
   if (!m) return null;
-  return new Date(Number(m[1]), Number(m[2]) - 1, Number(m[3]));
+  const [y, mo, d] = [Number(m[1]), Number(m[2]), Number(m[3])];
+  const date = new Date(2000, mo - 1, d);
+  date.setFullYear(y);
+  if (Number.isNaN(date.getTime()) || date.getMonth() !== mo - 1 || date.getDate() !== d) return null;
+  return date;
 }
 
 export function dayLabel(key: string, now: Date = new Date()): string {
@@ -60,9 +74,9 @@ export function dayLabel(key: string, now: Date = new Date()): string {
   const y = new Date(now.getFullYear(), now.getMonth(), now.getDate() - 1);
   if (key === localDayKey(y)) return "Yesterday";
   const d = dateOfKey(key);
-  return d ? dayFormat.format(d) : key;
+  return d ? dayFormat.format(d) : UNREADABLE;
 }
 
 export function formatAmount(n: number): string {
-  return amountFormat.format(n);
+  return Number.isFinite(n) ? amountFormat.format(n) : UNREADABLE;
 }

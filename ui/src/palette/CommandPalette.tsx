@@ -6,6 +6,7 @@ import { errorText } from "../bridge";
 import { Icon } from "../design/Icon";
 import { formatDuration } from "../format";
 import { QuickAddRow, quickAddSeconds } from "../quick-add/QuickAddRow";
+import { isReloadFailed } from "../store/afterWrite";
 import { showToast, useStore, type ViewId } from "../store/store";
 import { clampSelection, paletteRows, type PaletteRow } from "./paletteRows";
 import "./palette.css";
@@ -89,6 +90,8 @@ export function CommandPalette({ onClose }: { onClose: () => void }) {
       if (open.current) onClose();
     } catch (e) {
       showToast("error", errorText(e));
+      // Stored already: the palette closes so Enter cannot add it twice.
+      if (isReloadFailed(e) && open.current) onClose();
     } finally {
       busyRef.current = false;
       if (open.current) setBusy(false);

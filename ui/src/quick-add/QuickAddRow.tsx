@@ -1,14 +1,14 @@
 // The palette's quick-add row: the entry the typed line would add.
 import type { Project } from "../api/types";
 import { Icon } from "../design/Icon";
-import { formatDuration } from "../format";
+import { formatDuration, UNREADABLE } from "../format";
 import type { QuickAddResult } from "./parseQuickAdd";
 
 let slotFormat: Intl.DateTimeFormat | null = null;
 // "Tue 2:00 PM" in the user's locale.
 export function formatSlot(d: Date): string {
   slotFormat ??= new Intl.DateTimeFormat(undefined, { weekday: "short", hour: "numeric", minute: "2-digit" });
-  return slotFormat.format(d);
+  return Number.isNaN(d.getTime()) ? UNREADABLE : slotFormat.format(d);
 }
 
 export function quickAddSeconds(parsed: QuickAddResult<Project>): number {

@@ -156,3 +156,21 @@ describe("parseQuickAdd across a daylight-saving change", () => {
     expect(r.end.getHours()).toBe(4);
   });
 });
+
+describe("parseQuickAdd with figures beyond any date", () => {
+  it.each(["2500000000h", "150000000000m", "9999999999h 99m", "2500000000h Ads"])(
+    "%s gives the worst case: one hour ending at the reference time",
+    (text) => {
+      const r = parseQuickAdd(text, PROJECTS, REF)!;
+      expect(r.end.getTime()).toBe(REF.getTime());
+      expect(r.end.getTime() - r.start.getTime()).toBe(3600_000);
+      expect(r.description).toBe(text);
+      expect(r.durationMin).toBeNull();
+      expect(() => r.start.toISOString()).not.toThrow();
+    },
+  );
+
+  it("keeps a long duration that still lands on a storable day", () => {
+    expect(parse("1000h x").minutes).toBe(60_000);
+  });
+});

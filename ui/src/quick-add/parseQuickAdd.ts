@@ -179,5 +179,21 @@ export function parseQuickAdd<P extends QuickAddProject>(
     start = new Date(end.getTime() - minutes * 60_000);
   }
 
+  if (!storable(start) || !storable(end)) return fallback(text, reference);
   return { durationMin, description, project: best?.project ?? null, start, end, tags: tags.join(",") };
+}
+
+// A time a stored timestamp can hold (a four-digit year); "2500000000h"
+// reaches past what a date can hold at all.
+function storable(d: Date): boolean {
+  const y = d.getUTCFullYear();
+  return Number.isFinite(y) && y >= 1 && y <= 9999;
+}
+
+// The parser's worst case: one hour ending at the reference time, the whole
+// text as the description.
+function fallback<P extends QuickAddProject>(text: string, reference: Date): QuickAddResult<P> {
+  const end = storable(reference) ? new Date(reference.getTime()) : new Date();
+  const start = new Date(end.getTime() - 3_600_000);
+  return { durationMin: null, description: collapse(text), project: null, start, end, tags: "" };
 }

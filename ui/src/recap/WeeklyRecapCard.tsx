@@ -3,6 +3,7 @@
 import { useEffect, useState } from "react";
 import { allTimeStats } from "../api/commands";
 import type { AllTimeStats } from "../api/types";
+import { useToday } from "../clock/useClock";
 import { Icon } from "../design/Icon";
 import { formatDuration } from "../format";
 import { useStore } from "../store/store";
@@ -16,6 +17,8 @@ export function WeeklyRecapCard() {
   const goalHours = useStore((s) => s.settings.weeklyGoalHours);
   const [dismissed, setDismissed] = useState(readDismissedWeek);
   const [stats, setStats] = useState<AllTimeStats | null>(null);
+  // The recapped week moves on at Monday's midnight.
+  const today = useToday();
 
   const recap = computeRecap(entries, new Date());
   const due = recapDue(recap, dismissed);
@@ -31,7 +34,7 @@ export function WeeklyRecapCard() {
     return () => {
       live = false;
     };
-  }, [due, entries]);
+  }, [due, entries, today]);
 
   if (!due) return null;
   const goal = goalPercent(recap.total, goalHours);

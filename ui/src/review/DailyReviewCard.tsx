@@ -3,9 +3,11 @@ import { useEffect, useRef, useState } from "react";
 import { createEntries, getRunningEntry, listActivity, listEntries } from "../api/commands";
 import type { ActivitySegment } from "../api/types";
 import { errorText } from "../bridge";
+import { useHourKey } from "../clock/useClock";
 import { Icon } from "../design/Icon";
 import { DraftTimesheetDialog } from "../draft/DraftTimesheetDialog";
 import { dayLabel } from "../format";
+import { reloadAfterWrite } from "../store/afterWrite";
 import { showToast, useStore } from "../store/store";
 import { acceptAll } from "./acceptAll";
 import { draftForDay, type Review } from "./draftForDay";
@@ -30,6 +32,8 @@ export function DailyReviewCard() {
   const autoTracking = useStore((s) => s.autoTracking);
   const enabled = useStore((s) => s.settings.dailyReviewEnabled);
   const hour = useStore((s) => s.settings.dailyReviewHour);
+  // The review's day turns at midnight and at the review hour.
+  const hourKey = useHourKey();
 
   const [review, setReview] = useState<Review | null>(null);
   const [booked, setBooked] = useState<number | null>(null);
@@ -68,7 +72,7 @@ export function DailyReviewCard() {
         if (generation.current === mine) setReview(null);
       },
     );
-  }, [enabled, autoTracking, hour, rules, projects, entries, booked]);
+  }, [enabled, autoTracking, hour, rules, projects, entries, booked, hourKey]);
 
   function decide(day: string, decision: Decision) {
     setDecision(day, decision, new Date());
@@ -80,13 +84,20 @@ export function DailyReviewCard() {
     if (!review || busy) return;
     const r = review;
     setBusy(true);
+    let seconds: number;
     try {
-      const seconds = await acceptAll(r, {
+      seconds = await acceptAll(r, {
         listEntries,
         getRunning: getRunningEntry,
         createEntries,
         now: () => new Date(),
       });
+    } catch (e) {
+      showToast("error", `Could not add entries: ${errorText(e)}`);
+      setBusy(false);
+      return;
+    }
+    try {
       setDecision(r.day, "accepted", new Date());
       generation.current++;
       setBooked(seconds);
@@ -95,9 +106,9 @@ export function DailyReviewCard() {
         setReview(null);
         setBooked(null);
       }, BOOKED_MS);
-      await useStore.getState().refreshEntries();
+      await reloadAfterWrite(useStore.getState().refreshEntries());
     } catch (e) {
-      showToast("error", `Could not add entries: ${errorText(e)}`);
+      showToast("error", errorText(e));
     } finally {
       setBusy(false);
     }

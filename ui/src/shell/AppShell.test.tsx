@@ -92,11 +92,62 @@ describe("frame and sidebar", () => {
     setup({ list_entries: () => { throw "<b>no such table</b>: time_entries"; } });
     render(<AppShell />);
     const err = await screen.findByText("Something went wrong: <b>no such table</b>: time_entries");
-    expect(err.className).toBe("empty error");
+    expect(err.closest(".empty.error")).toBeTruthy();
     expect(document.querySelector("b")).toBeNull();
     fireEvent.click(screen.getByRole("button", { name: "Projects" }));
     expect(useStore.getState().view).toBe("projects");
     expect(screen.queryByRole("heading", { name: "Projects" })).toBeNull();
+  });
+});
+
+describe("failures inside the window", () => {
+  it("an entry with unreadable times leaves the sidebar and the other entries", async () => {
+    setup({
+      list_entries: () => [
+        entry("bad", "garbage", "0000-00-00", { description: "broken row" }),
+        entry("ok", "2024-05-01T09:00:00.000Z", "2024-05-01T10:00:00.000Z", { description: "fine row" }),
+      ],
+    });
+    await renderReady();
+    expect(screen.getByText("fine row")).toBeTruthy();
+    expect(screen.getByText("broken row")).toBeTruthy();
+    expect(screen.getByRole("navigation")).toBeTruthy();
+  });
+
+  it("a view that throws keeps the sidebar, names the view and offers Try again", async () => {
+    let fail = true;
+    setup({ project_totals: () => [] });
+    await renderReady();
+    const spy = vi.spyOn(console, "error").mockImplementation(() => {});
+    // A project record whose name is no text makes the view's drawing throw.
+    const broken = { ...project("p2"), get name(): string { if (fail) throw new Error("bad record"); return "Fixed"; } };
+    act(() => useStore.setState({ projects: [broken as never] }));
+    fireEvent.click(within(screen.getByRole("navigation")).getByRole("button", { name: "Projects" }));
+    const alert = await screen.findByRole("alert");
+    expect(alert.textContent).toContain("The Projects view could not be shown: bad record");
+    fail = false;
+    fireEvent.click(within(alert).getByRole("button", { name: "Try again" }));
+    expect(await screen.findByRole("heading", { name: "Projects" })).toBeTruthy();
+    // Another view is drawn afresh, whatever the last one did.
+    fireEvent.click(within(screen.getByRole("navigation")).getByRole("button", { name: "Timer" }));
+    expect(screen.getByRole("heading", { name: "Timer" })).toBeTruthy();
+    spy.mockRestore();
+  });
+
+  it("Try again on the error screen runs the first load again", async () => {
+    let broken = true;
+    setup({
+      list_entries: () => {
+        if (broken) throw "database is locked";
+        return [];
+      },
+    });
+    render(<AppShell />);
+    await screen.findByText("Something went wrong: database is locked");
+    broken = false;
+    fireEvent.click(screen.getByRole("button", { name: "Try again" }));
+    expect(await screen.findByRole("heading", { name: "Timer" })).toBeTruthy();
+    expect(useStore.getState().error).toBeNull();
   });
 });
 

@@ -19,11 +19,13 @@ import { TeamView } from "../views/team/TeamView";
 import { TimelineView } from "../views/timeline/TimelineView";
 import { TimerView } from "../views/timer/TimerView";
 import { installDragRegions } from "./dragRegions";
+import { ErrorBoundary, ViewFailed } from "./ErrorBoundary";
 import { decideKey, isModalOpen } from "./keyboard";
 import { ShortcutCheatsheet } from "./ShortcutCheatsheet";
 import { Sidebar } from "./Sidebar";
 import { SyncBanner, syncedCount, syncErrorText } from "./SyncBanner";
 import { Toaster } from "./Toaster";
+import { VIEWS } from "./views";
 
 const VIEW_COMPONENTS: Record<ViewId, () => ReactElement | null> = {
   timer: TimerView,
@@ -37,6 +39,28 @@ const VIEW_COMPONENTS: Record<ViewId, () => ReactElement | null> = {
 };
 
 const ignore = () => {};
+const nothing = () => null;
+const viewName = (id: ViewId) => VIEWS.find((v) => v.id === id)?.label ?? id;
+
+// The error screen of a failed first load; "Try again" runs the load again.
+function LoadFailed({ error }: { error: string }) {
+  const [busy, setBusy] = useState(false);
+  const retry = () => {
+    setBusy(true);
+    void useStore
+      .getState()
+      .init()
+      .finally(() => setBusy(false));
+  };
+  return (
+    <div className="empty error">
+      <p>{"Something went wrong: " + error}</p>
+      <button type="button" className="btn ghost" disabled={busy} onClick={retry}>
+        {busy ? "Trying again…" : "Try again"}
+      </button>
+    </div>
+  );
+}
 
 // Start or stop from the keyboard, with a toast either way.
 async function toggleTimer(): Promise<void> {
@@ -124,28 +148,43 @@ export function AppShell({ loading }: { loading?: Promise<void> } = {}) {
     <div className="app">
       <div className="titlebar-drag" data-drag-region />
       {live && (
-        <>
+        <ErrorBoundary fallback={nothing}>
           <IdleWatcher />
           <DailyReviewNotifier />
           <FocusSessions />
-        </>
+        </ErrorBoundary>
       )}
       {syncText !== null && <SyncBanner text={syncText} onDismiss={() => setSyncText(null)} />}
       <Sidebar />
       <main className="main">
         {live ? (
           <>
-            <UpdateBanner />
-            <View />
+            <ErrorBoundary fallback={nothing}>
+              <UpdateBanner />
+            </ErrorBoundary>
+            <ErrorBoundary
+              key={view}
+              fallback={(e, retry) => <ViewFailed name={viewName(view)} error={e} onRetry={retry} />}
+            >
+              <View />
+            </ErrorBoundary>
           </>
         ) : !ready ? (
           <div className="empty muted">Loading…</div>
         ) : (
-          <div className="empty error">{"Something went wrong: " + error}</div>
+          <LoadFailed error={error ?? ""} />
         )}
       </main>
       {quickAdd && live && (
-        <CommandPalette onClose={() => useStore.getState().setQuickAdd(false)} />
+        <ErrorBoundary
+          fallback={nothing}
+          onError={(e) => {
+            showToast("error", "The command palette failed: " + e);
+            useStore.getState().setQuickAdd(false);
+          }}
+        >
+          <CommandPalette onClose={() => useStore.getState().setQuickAdd(false)} />
+        </ErrorBoundary>
       )}
       {cheatsheet && <ShortcutCheatsheet onClose={() => setCheatsheet(false)} />}
       <Toaster />

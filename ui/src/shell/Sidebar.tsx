@@ -7,13 +7,14 @@ import { VIEWS } from "./views";
 export function Sidebar() {
   const view = useStore((s) => s.view);
   const setView = useStore((s) => s.setView);
-  const [version, setVersion] = useState<string | null>(null);
+  // undefined while asked for; null when the shell could not say.
+  const [version, setVersion] = useState<string | null | undefined>(undefined);
 
   useEffect(() => {
     let live = true;
     appVersion().then(
       (v) => live && setVersion(v),
-      () => {},
+      () => live && setVersion(null),
     );
     return () => {
       live = false;
@@ -53,7 +54,8 @@ export function Sidebar() {
         <p className="privacy-note">
           Every entry stays on this device. No cloud, no account, no tracking.
         </p>
-        {version !== null && <span className="version-note">{"v" + version}</span>}
+        {version === undefined && <span className="version-note" aria-hidden="true">{"\u00a0"}</span>}
+        {typeof version === "string" && <span className="version-note">{"v" + version}</span>}
       </div>
     </aside>
   );

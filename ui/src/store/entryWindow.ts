@@ -1,9 +1,24 @@
 // The span of entries the store holds: from 90 calendar days before now to
 // one calendar day after it, both at the same local wall-clock time.
-export function entryWindow(now: Date = new Date()): { from: string; to: string } {
+export interface EntryRange {
+  from: string;
+  to: string;
+}
+
+export function entryWindow(now: Date = new Date()): EntryRange {
   const from = new Date(now.getTime());
   from.setDate(from.getDate() - 90);
   const to = new Date(now.getTime());
   to.setDate(to.getDate() + 1);
   return { from: from.toISOString(), to: to.toISOString() };
+}
+
+// Entries are listed by their start; a view that wants the time inside a
+// range also asks for entries that began up to this long before it.
+export const LEAD_MS = 7 * 86_400_000;
+
+// Whether entries loaded for `range` hold every entry starting in [fromMs, toMs].
+export function rangeCovers(range: EntryRange | null, fromMs: number, toMs: number): boolean {
+  if (!range) return false;
+  return Date.parse(range.from) <= fromMs && toMs <= Date.parse(range.to);
 }

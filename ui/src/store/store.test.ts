@@ -6,6 +6,8 @@ import { inZone, local } from "../test/zone";
 import { entryWindow } from "./entryWindow";
 import { resetStore } from "../test/storeReset";
 import { DEFAULT_SETTINGS } from "./settings";
+import { errorText } from "../bridge";
+import { isReloadFailed } from "./afterWrite";
 import { subscribeToasts, useStore } from "./store";
 
 const initial = useStore.getState();
@@ -140,8 +142,17 @@ describe("actions", () => {
       get_running_entry: () => null,
       list_entries: fail("database is locked"),
     });
-    await expect(useStore.getState().stopRunning()).rejects.toBe("database is locked");
+    const failure = await useStore.getState().stopRunning().catch((e: unknown) => e);
+    expect(isReloadFailed(failure)).toBe(true);
+    expect(errorText(failure)).toBe("Saved, but the list could not be reloaded: database is locked");
     expect(useStore.getState().running).toBeNull();
+  });
+
+  it("a failed write is not taken for a stored one", async () => {
+    installFakeBridge({ create_project: fail("UNIQUE constraint failed"), list_projects: () => [] });
+    const failure = await useStore.getState().createProject({ name: "A" } as never).catch((e: unknown) => e);
+    expect(failure).toBe("UNIQUE constraint failed");
+    expect(isReloadFailed(failure)).toBe(false);
   });
 
   it("stopRunning with nothing running calls no command", async () => {

@@ -1,12 +1,14 @@
 // The main window's shared state. Views select single fields; code outside
 // drawing reads useStore.getState() and calls its actions. Every write goes
 // through a command and then reloads the fields it can have changed; a
-// failed command runs no reload and rejects with the command's text.
+// failed command runs no reload and rejects with the command's text, a
+// failed reload after a stored write rejects with a ReloadFailed.
 import { create } from "zustand";
 import * as api from "../api/commands";
 import { errorText } from "../bridge";
 import type { AssignmentRule, MatchType, Project, ProjectInput, TimeEntry } from "../api/types";
-import { entryWindow } from "./entryWindow";
+import { reloadAfterWrite } from "./afterWrite";
+import { entryWindow, type EntryRange } from "./entryWindow";
 import { loadSettings, saveSettings, type UiSettings } from "./settings";
 
 export const VIEW_IDS = [
@@ -35,6 +37,8 @@ export interface AppStore {
   view: ViewId;
   projects: Project[];
   entries: TimeEntry[];
+  // The span `entries` was loaded for (null before the first load).
+  entryRange: EntryRange | null;
   running: TimeEntry | null;
   ready: boolean;
   error: string | null;
@@ -104,6 +108,7 @@ export const useStore = create<AppStore>()((set, get) => ({
   view: "timer",
   projects: [],
   entries: [],
+  entryRange: null,
   running: null,
   ready: false,
   error: null,
@@ -143,8 +148,8 @@ export const useStore = create<AppStore>()((set, get) => ({
     set({ projects: await api.listProjects(true) });
   },
   async refreshEntries() {
-    const { from, to } = entryWindow();
-    set({ entries: await api.listEntries(from, to) });
+    const range = entryWindow();
+    set({ entries: await api.listEntries(range.from, range.to), entryRange: range });
   },
   async refreshRunning() {
     set({ running: await api.getRunningEntry() });
@@ -155,49 +160,49 @@ export const useStore = create<AppStore>()((set, get) => ({
 
   async startTimer(projectId, description) {
     await api.startTimer(projectId, description);
-    await together(get().refreshRunning(), get().refreshEntries());
+    await reloadAfterWrite(together(get().refreshRunning(), get().refreshEntries()));
   },
   async stopRunning() {
     const running = get().running;
     if (!running) return;
     await api.stopTimer(running.id);
-    await together(get().refreshRunning(), get().refreshEntries());
+    await reloadAfterWrite(together(get().refreshRunning(), get().refreshEntries()));
   },
 
   async createProject(input) {
     await api.createProject(input);
-    await get().refreshProjects();
+    await reloadAfterWrite(get().refreshProjects());
   },
   async updateProject(id, input) {
     await api.updateProject(id, input);
-    await get().refreshProjects();
+    await reloadAfterWrite(get().refreshProjects());
   },
   async deleteProject(id) {
     await api.deleteProject(id);
     const s = get();
-    await together(s.refreshProjects(), s.refreshEntries(), s.refreshRules());
+    await reloadAfterWrite(together(s.refreshProjects(), s.refreshEntries(), s.refreshRules()));
   },
 
   async createEntry(projectId, description, start, end, billable, tags) {
     await api.createEntry(projectId, description, start, end, billable, tags);
-    await together(get().refreshEntries(), get().refreshRunning());
+    await reloadAfterWrite(together(get().refreshEntries(), get().refreshRunning()));
   },
   async updateEntry(id, projectId, description, start, end, billable, tags) {
     await api.updateEntry(id, projectId, description, start, end, billable, tags);
-    await together(get().refreshEntries(), get().refreshRunning());
+    await reloadAfterWrite(together(get().refreshEntries(), get().refreshRunning()));
   },
   async deleteEntry(id) {
     await api.deleteEntry(id);
-    await together(get().refreshEntries(), get().refreshRunning());
+    await reloadAfterWrite(together(get().refreshEntries(), get().refreshRunning()));
   },
 
   async createRule(matchType, pattern, projectId) {
     await api.createRule(matchType, pattern, projectId);
-    await get().refreshRules();
+    await reloadAfterWrite(get().refreshRules());
   },
   async deleteRule(id) {
     await api.deleteRule(id);
-    await get().refreshRules();
+    await reloadAfterWrite(get().refreshRules());
   },
 
   async setAutoTracking(enabled) {

@@ -7,6 +7,7 @@ export function resetStore(): void {
     view: "timer",
     projects: [],
     entries: [],
+    entryRange: null,
     running: null,
     ready: false,
     error: null,

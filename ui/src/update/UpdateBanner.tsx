@@ -14,6 +14,7 @@ import {
   INITIAL_BANNER,
   meterPercent,
   offerShown,
+  restartFailureText,
 } from "./bannerState";
 import "./update.css";
 
@@ -72,7 +73,7 @@ export function UpdateBanner() {
     try {
       await relaunch();
     } catch (e) {
-      if (!gone.current) dispatch({ type: "failed", error: "Restart failed: " + errorText(e) });
+      if (!gone.current) dispatch({ type: "failed", error: restartFailureText(errorText(e)) });
     }
   };
 

@@ -6,6 +6,7 @@ import {
   megabytes,
   meterPercent,
   offerShown,
+  restartFailureText,
   type BannerAction,
   type BannerState,
 } from "./bannerState";
@@ -88,6 +89,13 @@ describe("banner steps", () => {
     expect(bannerTitle(failed)).toBe("Update failed: bad signature");
     const again = bannerReducer(failed, { type: "download" });
     expect(again).toMatchObject({ phase: "downloading", downloaded: 0, total: 0, error: null });
+  });
+
+  it.each([
+    ["exec failed", "Restart failed: exec failed"],
+    ["Restart failed: the application's executable cannot be found", "Restart failed: the application's executable cannot be found"],
+  ])("the restart failure %j is written with the prefix once", (error, text) => {
+    expect(restartFailureText(error)).toBe(text);
   });
 
   it("a restart failure reads Update failed: Restart failed: …", () => {

@@ -79,3 +79,11 @@ export function bannerTitle(s: BannerState): string {
       return `Update failed: ${s.error ?? ""}`;
   }
 }
+
+const RESTART_FAILED = "Restart failed: ";
+
+// The shell's own restart errors already say "Restart failed:"; the prefix
+// is written once.
+export function restartFailureText(error: string): string {
+  return error.startsWith(RESTART_FAILED) ? error : RESTART_FAILED + error;
+}

@@ -4,7 +4,8 @@ import { useState, type MouseEvent } from "react";
 import type { MatchType } from "../../api/types";
 import { errorText } from "../../bridge";
 import { ProjectSelect } from "../../entry-editor/ProjectSelect";
-import { useStore } from "../../store/store";
+import { isReloadFailed } from "../../store/afterWrite";
+import { showToast, useStore } from "../../store/store";
 import "./activity.css";
 
 export interface RuleDialogProps {
@@ -33,6 +34,11 @@ export function RuleDialog({ app, detail, onClose }: RuleDialogProps) {
       await useStore.getState().createRule(matchType, pattern, projectId);
       onClose();
     } catch (e) {
+      if (isReloadFailed(e)) {
+        showToast("error", e.message);
+        onClose();
+        return;
+      }
       setError(errorText(e));
       setSaving(false);
     }

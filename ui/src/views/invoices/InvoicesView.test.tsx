@@ -133,6 +133,12 @@ test("a failed load after a switch clears the previous client's address", async 
   await flush();
   expect(billTo().value).toBe("");
   expect(saveButton().disabled).toBe(true);
+  expect(screen.getByRole("alert").textContent).toBe(
+    "The saved bill-to details could not be loaded: no. Type them here to save the invoice.",
+  );
+  fireEvent.change(billTo(), { target: { value: "Bolt road" } });
+  expect(screen.queryByRole("alert")).toBeNull();
+  expect(saveButton().disabled).toBe(false);
 });
 
 test("a late preview for an earlier client is dropped", async () => {

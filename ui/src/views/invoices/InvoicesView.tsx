@@ -101,7 +101,7 @@ export function InvoicesView() {
     if (!client) return;
     getClientBilling(client).then(
       (details) => seq === billSeq.current && dispatchBillTo({ kind: "loaded", client, details }),
-      () => seq === billSeq.current && dispatchBillTo({ kind: "failed", client }),
+      (e: unknown) => seq === billSeq.current && dispatchBillTo({ kind: "failed", client, error: errorText(e) }),
     );
   }, [client]);
 
@@ -322,6 +322,11 @@ export function InvoicesView() {
                 onChange={(e) => dispatchBillTo({ kind: "typed", text: e.target.value })}
               />
             </label>
+            {billTo.client === client && billTo.failed !== null && (
+              <div className="form-error inv-wide" role="alert">
+                {`The saved bill-to details could not be loaded: ${billTo.failed}. Type them here to save the invoice.`}
+              </div>
+            )}
             <div className="field inv-wide">
               <span>Expenses (optional)</span>
               {expenses.map((r, i) => (

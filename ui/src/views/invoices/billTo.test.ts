@@ -23,8 +23,8 @@ test.each<[string, BillToEvent[], Partial<BillTo>]>([
   ],
   [
     "B's failed load clears A's address and stays not ready",
-    [{ kind: "loaded", client: "A", details: "A street" }, { kind: "choose", client: "B" }, { kind: "failed", client: "B" }],
-    { client: "B", text: "", ready: false },
+    [{ kind: "loaded", client: "A", details: "A street" }, { kind: "choose", client: "B" }, { kind: "failed", client: "B", error: "no" }],
+    { client: "B", text: "", ready: false, failed: "no" },
   ],
   [
     "typing after the switch makes the text the user's, and a late answer keeps it",
@@ -33,9 +33,9 @@ test.each<[string, BillToEvent[], Partial<BillTo>]>([
       { kind: "choose", client: "B" },
       { kind: "typed", text: "B lane" },
       { kind: "loaded", client: "B", details: "stored B" },
-      { kind: "failed", client: "B" },
+      { kind: "failed", client: "B", error: "no" },
     ],
-    { client: "B", text: "B lane", ready: true },
+    { client: "B", text: "B lane", ready: true, failed: null },
   ],
   [
     "choosing the same client again changes nothing",
@@ -44,8 +44,18 @@ test.each<[string, BillToEvent[], Partial<BillTo>]>([
   ],
   [
     "a failure of an older request for a client already loaded is dropped",
-    [{ kind: "loaded", client: "A", details: "A street" }, { kind: "failed", client: "A" }],
-    { text: "A street", ready: true },
+    [{ kind: "loaded", client: "A", details: "A street" }, { kind: "failed", client: "A", error: "no" }],
+    { text: "A street", ready: true, failed: null },
+  ],
+  [
+    "typing after a failed load clears the failure",
+    [{ kind: "failed", client: "A", error: "no" }, { kind: "typed", text: "A street" }],
+    { text: "A street", ready: true, failed: null },
+  ],
+  [
+    "choosing another client forgets the last one's failure",
+    [{ kind: "failed", client: "A", error: "no" }, { kind: "choose", client: "B" }],
+    { client: "B", failed: null },
   ],
 ])("%s", (_n, events, want) => {
   expect(run(events)).toMatchObject(want);

@@ -8,12 +8,14 @@ export interface BillTo {
   // The text was loaded for `client`, or the user typed it after choosing it.
   ready: boolean;
   typed: boolean;
+  // Why the stored text could not be read, while nothing was typed since.
+  failed: string | null;
 }
 
 export type BillToEvent =
   | { kind: "choose"; client: string }
   | { kind: "loaded"; client: string; details: string | null }
-  | { kind: "failed"; client: string }
+  | { kind: "failed"; client: string; error: string }
   | { kind: "typed"; text: string };
 
 export const initialBillTo = (client: string): BillTo => ({
@@ -21,20 +23,21 @@ export const initialBillTo = (client: string): BillTo => ({
   text: "",
   ready: false,
   typed: false,
+  failed: null,
 });
 
 export function billToReducer(s: BillTo, e: BillToEvent): BillTo {
   switch (e.kind) {
     case "choose":
       if (e.client === s.client) return s;
-      return { client: e.client, text: s.text, ready: false, typed: false };
+      return { client: e.client, text: s.text, ready: false, typed: false, failed: null };
     case "loaded":
       if (e.client !== s.client || s.typed) return s;
       return { ...s, text: e.details ?? "", ready: true };
     case "failed":
       if (e.client !== s.client || s.typed || s.ready) return s;
-      return { ...s, text: "" };
+      return { ...s, text: "", failed: e.error };
     case "typed":
-      return { ...s, text: e.text, ready: true, typed: true };
+      return { ...s, text: e.text, ready: true, typed: true, failed: null };
   }
 }

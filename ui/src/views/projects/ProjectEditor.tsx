@@ -2,7 +2,8 @@
 import { useState, type FormEvent, type MouseEvent } from "react";
 import type { Project } from "../../api/types";
 import { errorText } from "../../bridge";
-import { useStore } from "../../store/store";
+import { isReloadFailed } from "../../store/afterWrite";
+import { showToast, useStore } from "../../store/store";
 import { DEFAULT_PROJECT_COLOR, PROJECT_COLORS } from "./palette";
 import { projectInput } from "./projectForm";
 
@@ -39,6 +40,11 @@ export function ProjectEditor({ project, onClose }: ProjectEditorProps) {
       else await s.createProject(r.input);
       onClose();
     } catch (err) {
+      if (isReloadFailed(err)) {
+        showToast("error", err.message);
+        onClose();
+        return;
+      }
       setError(errorText(err));
       setSaving(false);
     }

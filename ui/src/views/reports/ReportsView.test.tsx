@@ -1,6 +1,7 @@
 import { act, cleanup, fireEvent, render, screen, waitFor } from "@testing-library/react";
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 import type { AllTimeStats, Project, TimeEntry } from "../../api/types";
+import { entryWindow } from "../../store/entryWindow";
 import { useStore } from "../../store/store";
 import { deferred, installFakeBridge, type FakeBridge } from "../../test/fakeBridge";
 import { ReportsView } from "./ReportsView";
@@ -35,6 +36,7 @@ beforeEach(() => {
   });
   useStore.setState({
     entries: [],
+    entryRange: entryWindow(),
     projects: [],
     rules: [],
     settings: { ...useStore.getState().settings, currency: "$", weeklyGoalHours: 30 },
@@ -157,6 +159,30 @@ describe("ReportsView", () => {
     await act(async () => written.resolve("/cache/brindlecove-report.html"));
     await waitFor(() => expect(fake.calls[fake.calls.length - 1]).toEqual(["opener.open_path", { path: "/cache/brindlecove-report.html" }]));
     expect((screen.getByRole("button", { name: "PDF" }) as HTMLButtonElement).disabled).toBe(false);
+  });
+
+  it.each([
+    ["the report cannot be written", () => { throw "disk full"; }, () => null, "Export failed: disk full"],
+    ["the written report cannot be opened", () => "/cache/r.html", () => { throw "no viewer"; }, "Report saved, but it could not be opened: no viewer"],
+  ])("says which step failed when %s", async (_what, write, open, said) => {
+    fake.handlers.export_pdf_report = write;
+    fake.services["opener.open_path"] = open;
+    render(<ReportsView />);
+    fireEvent.click(screen.getByRole("button", { name: "PDF" }));
+    await waitFor(() => expect(toasts).toEqual([["error", said]]));
+  });
+
+  it("a custom range reaching past the store's window counts every entry the core holds for it", async () => {
+    const old = entry({ start: t(1, 9), end: t(1, 12) });
+    useStore.setState({ entries: [], entryRange: entryWindow(new Date(2026, 8, 1)) });
+    fake.handlers.list_entries = () => [old];
+    render(<ReportsView />);
+    fireEvent.click(screen.getByRole("tab", { name: "Custom" }));
+    fireEvent.change(screen.getByLabelText("From"), { target: { value: "2026-05-01" } });
+    fireEvent.change(screen.getByLabelText("To"), { target: { value: "2026-05-31" } });
+    await waitFor(() => expect(text(".hero-value")).toBe("3h 0m"));
+    const asked = fake.calls.filter(([c]) => c === "list_entries").map(([, a]) => a);
+    expect(asked[asked.length - 1].to).toBe(new Date(2026, 4, 31, 23, 59, 59, 999).toISOString());
   });
 
   it("a custom range from after to shows the days in order", () => {

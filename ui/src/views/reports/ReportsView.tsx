@@ -10,11 +10,13 @@ import { GoalRing } from "../../charts/GoalRing";
 import { ProjectDonut } from "../../charts/ProjectDonut";
 import { RhythmDial } from "../../charts/RhythmDial";
 import { YearHeatmap } from "../../charts/YearHeatmap";
+import { useToday } from "../../clock/useClock";
 import { Icon, type IconName } from "../../design/Icon";
 import { currentStreak, dayLabel, formatAmount, formatDuration, localDayKey, weekStart } from "../../format";
 import { useStore } from "../../store/store";
+import { useRangeEntries } from "../../store/useRangeEntries";
 import { insightLines, type Piece } from "./insights";
-import { RANGES, computeRange, rangeLabel, type RangeKey } from "./range";
+import { RANGES, computeRange, previousPeriod, rangeLabel, type RangeKey } from "./range";
 import { UNBOOKED_HINT_SECONDS, billablePercent, computeReport, goalWeekSeconds, trendPercent, unbookedSeconds } from "./report";
 import "../../charts/trend.css";
 import "./reports.css";
@@ -91,14 +93,23 @@ export function ReportsView() {
   const [customTo, setCustomTo] = useState(() => localDayKey(new Date()));
   const [busy, setBusy] = useState(false);
   const [totals, setTotals] = useState<DayTotal[]>([]);
+  // The streak is not drawn before its day totals have answered once.
+  const [totalsLoaded, setTotalsLoaded] = useState(false);
   const [stats, setStats] = useState<AllTimeStats | null>(null);
   const [unbooked, setUnbooked] = useState(0);
+  // The ranges ("this week", "last 7 days") and the streak move on at midnight.
+  const today = useToday();
 
+  const range = useMemo(() => computeRange(rangeKey, customFrom, customTo), [rangeKey, customFrom, customTo, today]);
+  // The range and the period before it, from the store or, when they reach
+  // past its window, from the core.
+  const rangeEntries = useRangeEntries(previousPeriod(range).from.getTime(), range.to.getTime());
+  const loadingRange = rangeEntries === null;
   const report = useMemo(
-    () => computeReport(entries, projects, computeRange(rangeKey, customFrom, customTo), search),
-    [entries, projects, rangeKey, customFrom, customTo, search],
+    () => computeReport(rangeEntries ?? [], projects, range, search),
+    [rangeEntries, projects, range, search],
   );
-  const weekSeconds = useMemo(() => goalWeekSeconds(entries, weekStart(new Date())), [entries]);
+  const weekSeconds = useMemo(() => goalWeekSeconds(entries, weekStart(new Date())), [entries, today]);
   const streak = currentStreak(totals);
 
   // Day totals and records follow every change of the entry window; an
@@ -109,7 +120,8 @@ export function ReportsView() {
     commands
       .dailyTotals(shiftDays(now, -371).toISOString(), shiftDays(now, 1).toISOString())
       .then((t) => live && setTotals(t))
-      .catch(() => live && setTotals([]));
+      .catch(() => live && setTotals([]))
+      .finally(() => live && setTotalsLoaded(true));
     commands
       .allTimeStats()
       .then((s) => live && setStats(s))
@@ -120,9 +132,9 @@ export function ReportsView() {
     return () => {
       live = false;
     };
-  }, [entries]);
+  }, [entries, today]);
 
-  const empty = report.totalSeconds === 0;
+  const empty = !loadingRange && report.totalSeconds === 0;
   useEffect(() => {
     setUnbooked(0);
     if (!empty) return;
@@ -135,7 +147,7 @@ export function ReportsView() {
     return () => {
       live = false;
     };
-  }, [rangeKey, customFrom, customTo, empty, entries]);
+  }, [rangeKey, customFrom, customTo, empty, entries, today]);
 
   const exportCsv = async () => {
     const r = computeRange(rangeKey, customFrom, customTo);
@@ -157,11 +169,18 @@ export function ReportsView() {
   const exportReport = async () => {
     const r = computeRange(rangeKey, customFrom, customTo);
     setBusy(true);
+    let path: string;
     try {
-      const path = await commands.exportPdfReport(r.from.toISOString(), r.to.toISOString());
-      await openPath(path);
+      path = await commands.exportPdfReport(r.from.toISOString(), r.to.toISOString());
     } catch (e) {
       showToast("error", "Export failed: " + errorText(e));
+      setBusy(false);
+      return;
+    }
+    try {
+      await openPath(path);
+    } catch (e) {
+      showToast("error", "Report saved, but it could not be opened: " + errorText(e));
     } finally {
       setBusy(false);
     }
@@ -224,7 +243,7 @@ export function ReportsView() {
         <GoalRing seconds={weekSeconds} goalHours={goalHours} />
         <div className="hero-stat">
           <div className="hero-label">Tracked · {rangeLabel(rangeKey).toLowerCase()}</div>
-          <div className="hero-value">{formatDuration(report.totalSeconds)}</div>
+          <div className="hero-value">{loadingRange ? "Loading…" : formatDuration(report.totalSeconds)}</div>
           <div className="hero-sub">
             {trend === null ? (
               <span className="muted">no prior period to compare</span>
@@ -243,8 +262,8 @@ export function ReportsView() {
         <div className="hero-stat">
           <div className="hero-label">Streak</div>
           <div className="hero-value">
-            <Icon name="flame" size={20} className="flame" /> {streak}
-            {plural(streak, " day", " days")}
+            <Icon name="flame" size={20} className="flame" /> {totalsLoaded ? streak : "…"}
+            {totalsLoaded && plural(streak, " day", " days")}
           </div>
           <div className="hero-sub muted">
             {report.busiest

@@ -4,6 +4,7 @@ import { act, cleanup, fireEvent, render, screen, waitFor } from "@testing-libra
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 import type { TimeEntry } from "../../api/types";
 import { DEFAULT_SETTINGS } from "../../store/settings";
+import { entryWindow } from "../../store/entryWindow";
 import { useStore } from "../../store/store";
 import { deferred, installFakeBridge, type FakeBridge } from "../../test/fakeBridge";
 import { entry, project } from "../../test/records";
@@ -49,7 +50,7 @@ afterEach(() => {
 
 const show = (entries: TimeEntry[], calendarPath = "") => {
   stored = entries;
-  useStore.setState({ entries, projects: [project("p1", { name: "Acme", color: "#22aa88" })], settings: { ...DEFAULT_SETTINGS, calendarPath } });
+  useStore.setState({ entries, entryRange: entryWindow(), projects: [project("p1", { name: "Acme", color: "#22aa88" })], settings: { ...DEFAULT_SETTINGS, calendarPath } });
   return render(<TimelineView />);
 };
 const block = (id: string) => document.querySelector(`[data-entry-id="${id}"]`) as HTMLElement;

@@ -4,11 +4,13 @@
 import { useEffect, useLayoutEffect, useMemo, useRef, useState, type PointerEvent as ReactPointerEvent } from "react";
 import { readCalendarEvents } from "../../api/commands";
 import type { TimeEntry } from "../../api/types";
+import { useMinute, useToday } from "../../clock/useClock";
 import { Icon } from "../../design/Icon";
 import { EntryEditor, type EntryDraft } from "../../entry-editor/EntryEditor";
-import { dateKeyOf, dayLabel, formatDuration, localDayKey } from "../../format";
+import { dateKeyOf, dayLabel, formatDuration } from "../../format";
 import { readStored, writeStored } from "../../store/storage";
 import { useStore } from "../../store/store";
+import { useRangeEntries } from "../../store/useRangeEntries";
 import { calendarItems, type CalendarItem } from "./calendarItems";
 import { clampMinute, dayStartOf, minuteOf, minuteToTime, pointerToMinute } from "./dayMinutes";
 import { createSpan, dragTo, moveSpan, resizeDrawnEnd, resizeEnd, type Drag } from "./drag";
@@ -40,10 +42,10 @@ function write(entry: TimeEntry, start: string, end: string) {
     .catch(() => undefined);
 }
 
-const entryInList = (id: string) => useStore.getState().entries.find((e) => e.id === id);
+const NO_ENTRIES: TimeEntry[] = [];
 
 export function TimelineView() {
-  const entries = useStore((s) => s.entries);
+  const running = useStore((s) => s.running);
   const projectById = useStore((s) => s.projectById);
   useStore((s) => s.projects);
   const calendarPath = useStore((s) => s.settings.calendarPath);
@@ -64,14 +66,22 @@ export function TimelineView() {
     setDragState(d);
   };
 
-  const now = Date.now();
-  const todayKey = localDayKey(new Date(now));
+  // Today follows the clock over midnight; the now line and a running
+  // block's end move together, once a minute.
+  const todayKey = useToday();
+  const now = useMinute(dayOffset === 0 || running !== null);
   // Recomputed when the offset changes or the date rolls over.
-  const dayStartMs = useMemo(() => dayStartOf(new Date(now), dayOffset), [todayKey, dayOffset]);
+  const dayStartMs = useMemo(() => dayStartOf(new Date(), dayOffset), [todayKey, dayOffset]);
+  const dayEndMs = useMemo(() => dayStartOf(new Date(dayStartMs), 1), [dayStartMs]);
+  // A day before the store's window is read from the core.
+  const entries = useRangeEntries(dayStartMs, dayEndMs) ?? NO_ENTRIES;
+  const shown = useRef(entries);
+  shown.current = entries;
+  const entryInList = (id: string) => shown.current.find((e) => e.id === id);
   const pph = PX_PER_HOUR[zoom];
   const zoomRef = useRef(zoom);
   zoomRef.current = zoom;
-  const blocks = useMemo(() => layoutLanes(entries, dayStartMs, Date.now()), [entries, dayStartMs]);
+  const blocks = useMemo(() => layoutLanes(entries, dayStartMs, now), [entries, dayStartMs, now]);
 
   // Arrival and every change of day: now in the middle, or 08:00 on other days.
   useLayoutEffect(() => {

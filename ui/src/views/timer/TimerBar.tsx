@@ -1,32 +1,41 @@
 // Start and stop: what the user is working on, for which project, the live
 // clock and the focus-session switch.
-import { useEffect, useState } from "react";
+import { useState } from "react";
 import { Icon } from "../../design/Icon";
 import { ProjectSelect } from "../../entry-editor/ProjectSelect";
 import { elapsedSeconds, formatClock } from "../../format";
 import { useStore } from "../../store/store";
+import { startProjectId } from "./timerMath";
 import { useNow } from "./useNow";
 
 const ignore = () => {};
 
 export function TimerBar() {
   const running = useStore((s) => s.running);
+  const projects = useStore((s) => s.projects);
   const focusEnabled = useStore((s) => s.settings.focusEnabled);
   const focusMinutes = useStore((s) => s.settings.focusMinutes);
-  const [description, setDescription] = useState("");
-  const [projectId, setProjectId] = useState<string | null>(null);
+  const [description, setDescription] = useState(() => running?.description ?? "");
+  const [projectId, setProjectId] = useState<string | null>(() => running?.project_id ?? null);
+  const [loaded, setLoaded] = useState(running);
   const now = useNow(running !== null);
 
   // Every load of a running entry (a new object each time) puts its own
-  // values into the bar; a stop elsewhere leaves the bar's text for Start.
-  useEffect(() => {
-    if (!running) return;
-    setDescription(running.description);
-    setProjectId(running.project_id);
-  }, [running]);
+  // values into the bar, in the same frame as its clock; a stop elsewhere
+  // leaves the bar's text for Start.
+  if (loaded !== running) {
+    setLoaded(running);
+    if (running) {
+      setDescription(running.description);
+      setProjectId(running.project_id);
+    }
+  }
+  // What the drop-down shows is what Start sends: a project it cannot show
+  // (archived, deleted) is "No project".
+  const shownProject = running ? projectId : startProjectId(projectId, projects);
 
   const start = () => {
-    useStore.getState().startTimer(projectId, description).catch(ignore);
+    useStore.getState().startTimer(shownProject, description).catch(ignore);
   };
 
   const stop = () => {
@@ -54,7 +63,7 @@ export function TimerBar() {
           if (!useStore.getState().running) start();
         }}
       />
-      <ProjectSelect value={projectId} onChange={setProjectId} />
+      <ProjectSelect value={shownProject} onChange={setProjectId} />
       <button
         type="button"
         className={focusEnabled ? "focus-toggle on" : "focus-toggle"}

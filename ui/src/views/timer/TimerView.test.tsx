@@ -60,6 +60,7 @@ afterEach(() => {
 
 const text = (selector: string) => [...document.querySelectorAll(selector)].map((e) => e.textContent);
 const desc = () => screen.getByPlaceholderText("What are you working on?") as HTMLInputElement;
+const projectSelect = () => document.querySelector(".timer-bar select") as HTMLSelectElement;
 
 describe("TimerView", () => {
   it("shows the welcome only while the entry window is empty", async () => {
@@ -203,8 +204,26 @@ describe("TimerBar", () => {
     expect(desc().value).toBe("deep work");
     fireEvent.click(screen.getByText("Start"));
     await waitFor(() => expect(fake.names()).toContain("start_timer"));
-    expect(fake.calls.find(([c]) => c === "start_timer")![1]).toEqual({ projectId: "old", description: "deep work" });
+    // "old" is archived: the drop-down cannot show it, so Start does not send it.
+    expect(projectSelect().value).toBe("");
+    expect(fake.calls.find(([c]) => c === "start_timer")![1]).toEqual({ projectId: null, description: "deep work" });
   });
+
+  it.each([
+    ["an active project", "p1", "p1"],
+    ["an archived project", "old", null],
+    ["a deleted project", "gone", null],
+  ])("after a stop elsewhere, Start sends what the drop-down shows: %s", async (_what, id, sent) => {
+    const running = entry(local(15, 9), null, { description: "x", project_id: id });
+    useStore.setState({ entries: [running], running });
+    render(<TimerView />);
+    act(() => useStore.setState({ running: null }));
+    expect(projectSelect().value).toBe(sent ?? "");
+    fireEvent.click(screen.getByText("Start"));
+    await waitFor(() => expect(fake.names()).toContain("start_timer"));
+    expect(fake.calls.find(([c]) => c === "start_timer")![1]).toEqual({ projectId: sent, description: "x" });
+  });
+
 
   it("starts with Enter and clears the bar after a stop", async () => {
     render(<TimerView />);

@@ -4,6 +4,7 @@
 // them all would cost seconds at start and hundreds of megabytes.
 import { useEffect, useMemo, useRef, useState } from "react";
 import type { TimeEntry } from "../../api/types";
+import { useToday } from "../../clock/useClock";
 import { Icon } from "../../design/Icon";
 import { EntryEditor } from "../../entry-editor/EntryEditor";
 import { dayLabel, formatDuration } from "../../format";
@@ -22,6 +23,8 @@ const ROWS_PER_STEP = 40;
 
 export function TimerView() {
   const entries = useStore((s) => s.entries);
+  // "Today" and "Yesterday" move on at midnight.
+  useToday();
   const [editing, setEditing] = useState<TimeEntry | null>(null);
   const [adding, setAdding] = useState(false);
   const groups = useMemo(() => dayGroups(entries), [entries]);

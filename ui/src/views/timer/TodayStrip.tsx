@@ -1,5 +1,6 @@
 // Today's total, this week's total against the goal, and the day streak.
 import { useEffect, useState } from "react";
+import { useToday } from "../../clock/useClock";
 import { dailyTotals } from "../../api/commands";
 import type { DayTotal } from "../../api/types";
 import { Icon } from "../../design/Icon";
@@ -12,10 +13,14 @@ export function TodayStrip() {
   const entries = useStore((s) => s.entries);
   const running = useStore((s) => s.running);
   const goalHours = useStore((s) => s.settings.weeklyGoalHours);
-  const [totals, setTotals] = useState<DayTotal[]>([]);
-  const now = useNow(running !== null);
+  // Null until the first answer: the streak is not drawn from figures not yet loaded.
+  const [totals, setTotals] = useState<DayTotal[] | null>(null);
+  const tick = useNow(running !== null);
+  const today = useToday();
+  // Without a running timer nothing ticks; the day's turn redraws the tiles.
+  const now = running ? tick : Date.now();
 
-  // Reloaded whenever the entry window changes; only the latest answer counts.
+  // Reloaded whenever the entry window or the day changes; only the latest answer counts.
   useEffect(() => {
     let current = true;
     const at = new Date();
@@ -26,11 +31,11 @@ export function TodayStrip() {
     return () => {
       current = false;
     };
-  }, [entries]);
+  }, [entries, today]);
 
   const week = weekTotal(entries, running, now);
   const goal = weekGoal(week, goalHours);
-  const streak = currentStreak(totals);
+  const streak = totals === null ? null : currentStreak(totals);
   return (
     <div className="today-strip">
       <div className="today-tile">
@@ -61,7 +66,7 @@ export function TodayStrip() {
         <div className="today-tile-label">
           <Icon name="flame" size={13} className="flame" /> Streak
         </div>
-        <div className="today-tile-value">{streak === 1 ? "1 day" : `${streak} days`}</div>
+        <div className="today-tile-value">{streak === null ? "…" : streak === 1 ? "1 day" : `${streak} days`}</div>
         <div className="today-tile-sub">in a row with tracked time</div>
       </div>
     </div>

@@ -81,3 +81,13 @@ export function groupsToDraw(groups: readonly DayGroup<TimedEntry>[], rows: numb
   }
   return groups.length;
 }
+
+// The bar's project as Start sends it: only a project the bar's drop-down
+// lists (an active one), else none.
+export function startProjectId(
+  projectId: string | null,
+  projects: readonly { id: string; archived: boolean }[],
+): string | null {
+  if (!projectId) return null;
+  return projects.some((p) => p.id === projectId && !p.archived) ? projectId : null;
+}

@@ -1,0 +1,197 @@
+// The window over a long history, over rows it cannot read, and when the
+// reload after a write fails: older days are read from the core, one bad
+// row never blanks the window, and a stored write is stored once.
+import { after, before, describe, test } from "node:test";
+import assert from "node:assert/strict";
+import { Keys, launchApp, waitUntil } from "./lib/index.mjs";
+
+const ZONE = "America/New_York";
+process.env.TZ = ZONE;
+
+const pad = (n) => String(n).padStart(2, "0");
+const dayKey = (d) => `${d.getFullYear()}-${pad(d.getMonth() + 1)}-${pad(d.getDate())}`;
+const today = new Date();
+// A local time `back` calendar days before today.
+const daysBack = (back, h = 0, m = 0) => new Date(today.getFullYear(), today.getMonth(), today.getDate() - back, h, m);
+const endOfDay = (d) => new Date(d.getFullYear(), d.getMonth(), d.getDate(), 23, 59, 59, 999);
+
+function formatDuration(seconds) {
+  const h = Math.floor(seconds / 3600);
+  const m = Math.floor((seconds % 3600) / 60);
+  return h > 0 ? `${h}h ${m}m` : `${m}m`;
+}
+
+const entry = (description, start, end) => ({
+  cmd: "create_entry",
+  args: { projectId: null, description, start: start.toISOString(), end: end.toISOString() },
+});
+
+// Sets a field as typing would, until the page has taken the value (a
+// field set in the same moment as a redraw of its view is drawn back).
+async function setInput(app, css, value) {
+  await waitUntil(() =>
+    app.session.execute(
+      `const el = document.querySelector(arguments[0]);
+       if (el.value === arguments[1]) return true;
+       Object.getOwnPropertyDescriptor(HTMLInputElement.prototype, 'value').set.call(el, arguments[1]);
+       el.dispatchEvent(new Event('input', { bubbles: true }));
+       return false;`,
+      css,
+      value,
+    ), { message: `${css} taking ${value}` });
+}
+
+const hasText = (app, css, text) =>
+  app.session.execute("return [...document.querySelectorAll(arguments[0])].some((e) => e.textContent.includes(arguments[1]))", css, text);
+const waitContent = (app, css, text) => waitUntil(() => hasText(app, css, text), { message: `${css} showing ${text}` });
+const count = async (app, where) => (await app.sql(`SELECT count(*) AS n FROM time_entries WHERE ${where}`))[0].n;
+
+describe("a history past the store's 90 days", { timeout: 240000 }, () => {
+  let app;
+  let s;
+
+  before(async () => {
+    app = await launchApp({
+      name: "history-old",
+      seed: [
+        entry("Old audit", daysBack(120, 10), daysBack(120, 13)),
+        entry("Older still", daysBack(121, 9), daysBack(121, 10, 30)),
+        entry("Recent", daysBack(1, 9), daysBack(1, 10)),
+      ],
+      env: { TZ: ZONE },
+      ready: ".sidebar",
+    });
+    s = app.session;
+  });
+  after(() => app?.close());
+
+  test("the timeline shows a day 120 days back, also just after an entry was made there", async () => {
+    await s.press(Keys.CONTROL, "2");
+    await s.waitFor(".tl-content");
+    await s.execute(`const b = document.querySelector("[title='Previous day']"); for (let i = 0; i < 119; i++) b.click();`);
+    await s.click(await s.find("[title='Previous day']"));
+    await waitContent(app, ".tl-block .tl-block-desc", "Old audit");
+
+    const geo = await s.execute(`
+      const wrap = document.querySelector(".tl-wrap");
+      const content = document.querySelector(".tl-content");
+      const pph = content.getBoundingClientRect().height / 24;
+      wrap.scrollTop = Math.max(0, 15 * pph - 40);
+      const r = content.getBoundingClientRect();
+      return { top: r.top, left: r.left, width: r.width, pph };`);
+    const p = (min) => ({ x: geo.left + geo.width * 0.6, y: geo.top + (min / 60) * geo.pph + 1 });
+    await s.drag(p(15 * 60), p(16 * 60), { steps: 10, duration: 300 });
+    await s.waitFor(".modal-overlay .modal");
+    await (await s.find(".modal input[placeholder='What did you work on?']")).sendKeys("Drawn long ago");
+    await (await s.waitForText(".modal-actions .btn.primary", "Save")).click();
+    await s.waitGone(".modal-overlay");
+    await waitContent(app, ".tl-block .tl-block-desc", "Drawn long ago");
+    assert.equal(await count(app, `description = 'Drawn long ago' AND start = '${daysBack(120, 15).toISOString()}'`), 1);
+    await app.screenshot("history-timeline-120-days-back");
+  });
+
+  test("a custom reports range including it counts what daily_totals counts", async () => {
+    await s.press(Keys.CONTROL, "4");
+    await s.click(await s.waitForText("[role='tab']", "Custom"));
+    await s.waitFor('input[aria-label="From"]');
+    const from = daysBack(130);
+    const to = daysBack(100);
+    await setInput(app, 'input[aria-label="From"]', dayKey(from));
+    await setInput(app, 'input[aria-label="To"]', dayKey(to));
+    const totals = await app.invoke("daily_totals", { from: from.toISOString(), to: endOfDay(to).toISOString() });
+    const total = totals.reduce((sum, t) => sum + t.seconds, 0);
+    assert.equal(total, (3 + 1.5 + 1) * 3600, "the seed and the drawn entry");
+    await waitUntil(async () => (await (await s.find(".hero-value")).text()) === formatDuration(total), {
+      message: `the total ${formatDuration(total)}`,
+    });
+    await app.screenshot("history-reports-custom-range");
+  });
+});
+
+describe("rows the window cannot read", { timeout: 240000 }, () => {
+  let app;
+  let s;
+
+  before(async () => {
+    app = await launchApp({
+      name: "history-bad-rows",
+      seed: async ({ invoke, sql }) => {
+        await invoke([entry("Good row", daysBack(1, 9), daysBack(1, 10))]);
+        const start = daysBack(1, 11).toISOString();
+        await sql(
+          `INSERT INTO time_entries (id, description, start, "end", created_at) VALUES
+             ('bad-end', 'Broken end', '${start}', 'garbage', '${start}'),
+             ('bad-date', 'Impossible end', '${start}', '2024-13-45T99:99:99.000Z', '${start}')`,
+        );
+      },
+      env: { TZ: ZONE },
+      ready: ".sidebar",
+    });
+    s = app.session;
+  });
+  after(() => app?.close());
+
+  test("an unreadable end leaves the sidebar and the other entries", async () => {
+    await s.waitForText(".view-head h1", "Timer");
+    await waitContent(app, ".entry-row", "Good row");
+    await waitContent(app, ".entry-row", "Broken end");
+    assert.equal((await s.findAll(".sidebar .nav-item")).length, 8);
+    assert.equal((await s.findAll(".view-failed")).length, 0);
+    await app.screenshot("history-bad-row-timer");
+    for (const [key, heading] of [["2", "Timeline"], ["4", "Reports"], ["1", "Timer"]]) {
+      await s.press(Keys.CONTROL, key);
+      await s.waitForText(".view-head h1", heading);
+      assert.equal((await s.findAll(".view-failed")).length, 0, `${heading} drew`);
+    }
+  });
+
+  test("the palette with 2500000000h offers and adds the one-hour worst case", async () => {
+    await s.press(Keys.CONTROL, "k");
+    await s.waitFor(".palette input, .modal-overlay input");
+    await s.type("2500000000h");
+    await waitContent(app, ".pal-add .pal-label", "Add entry — 2500000000h");
+    await app.screenshot("history-palette-huge-duration");
+    await s.press(Keys.ENTER);
+    await s.waitForText(".toast", "Added 1h 0m");
+    assert.equal(await count(app, "description = '2500000000h'"), 1);
+    assert.equal((await s.findAll(".sidebar .nav-item")).length, 8);
+  });
+});
+
+describe("a write whose reload fails", { timeout: 240000 }, () => {
+  let app;
+  let s;
+  const SAID = "Saved, but the list could not be reloaded: database is locked";
+
+  before(async () => {
+    app = await launchApp({ name: "history-reload-fails", env: { TZ: ZONE }, ready: ".sidebar" });
+    s = app.session;
+  });
+  after(() => app?.close());
+
+  test("the entry editor stores once, closes and says so", async () => {
+    await s.click(await s.waitForText(".head-tools .btn", "Manual"));
+    await s.waitFor(".modal-overlay .modal");
+    await (await s.find(".modal input[placeholder='What did you work on?']")).sendKeys("Stored once");
+    app.failCommands({ list_entries: "database is locked" });
+    await (await s.waitForText(".modal-actions .btn.primary", "Save")).click();
+    await s.waitGone(".modal-overlay");
+    await s.waitForText(".toast", SAID);
+    app.failCommands({});
+    assert.equal(await count(app, "description = 'Stored once'"), 1);
+    await app.screenshot("history-reload-failed-entry");
+  });
+
+  test("the project editor stores once, closes and says so", async () => {
+    await s.press(Keys.CONTROL, "3");
+    await s.click(await s.waitForText(".view-head button", "New project"));
+    await s.waitFor(".modal-overlay .modal");
+    await (await s.find(".modal input[placeholder='e.g. Website redesign']")).sendKeys("Solo");
+    app.failCommands({ list_projects: "database is locked" });
+    await (await s.waitForText(".modal-actions .btn.primary", "Save")).click();
+    await s.waitGone(".modal-overlay");
+    await s.waitForText(".toast", SAID);
+    app.failCommands({});
+    assert.equal((await app.sql("SELECT count(*) AS n FROM projects WHERE name = 'Solo'"))[0].n, 1);
+  });
+});
