@@ -4,6 +4,7 @@ import { useEffect, useMemo, useRef, useState, type MouseEvent } from "react";
 import { createEntries } from "../api/commands";
 import type { ActivitySegment } from "../api/types";
 import { errorText } from "../bridge";
+import { useDialogLife } from "../dialog/useDialogLife";
 import { formatDuration, formatTime } from "../format";
 import { showToast, useStore } from "../store/store";
 import { projectLabel } from "../views/projects/projectLabel";
@@ -80,13 +81,14 @@ export function DraftTimesheetDialog({ segments, fromMs, toMs, onClose }: DraftT
     }
   }
 
+  const { overlay } = useDialogLife(close);
   const onOverlay = (e: MouseEvent) => {
     if (e.target === e.currentTarget) close();
   };
 
   const n = ticked.length;
   return (
-    <div className="modal-overlay" onClick={onOverlay}>
+    <div className="modal-overlay" ref={overlay} onClick={onOverlay}>
       <div className="modal draft-modal" role="dialog" aria-modal="true" aria-label="Draft timesheet">
         <h2>Draft timesheet</h2>
         <p className="sub muted">

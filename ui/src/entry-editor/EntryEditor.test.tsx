@@ -167,6 +167,29 @@ describe("EntryEditor", () => {
     await new Promise((r) => setTimeout(r, 0));
     expect(onClose).not.toHaveBeenCalled();
   });
+
+  it.each([["Description"], ["Tags (comma-separated)"], ["Start"]])(
+    "saves on Enter in the one-line field %s",
+    async (label) => {
+      const onClose = vi.fn();
+      render(<EntryEditor entry={entry} onClose={onClose} />);
+      fireEvent.change(input("Description"), { target: { value: "changed" } });
+      fireEvent.submit(input(label).form!);
+      await waitFor(() => expect(onClose).toHaveBeenCalledTimes(1));
+      expect(commandCalls().map(([n, a]) => [n, (a as { description: string }).description])).toEqual([
+        ["update_entry", "changed"],
+      ]);
+    },
+  );
+
+  it("closes on Escape without saving what was typed", () => {
+    const onClose = vi.fn();
+    render(<EntryEditor entry={entry} onClose={onClose} />);
+    fireEvent.change(input("Description"), { target: { value: "changed" } });
+    fireEvent.keyDown(input("Description"), { key: "Escape" });
+    expect(onClose).toHaveBeenCalledTimes(1);
+    expect(commandCalls()).toEqual([]);
+  });
 });
 
 describe("ProjectSelect", () => {

@@ -3,6 +3,7 @@
 import { useState, type MouseEvent } from "react";
 import type { MatchType } from "../../api/types";
 import { errorText } from "../../bridge";
+import { useDialogLife } from "../../dialog/useDialogLife";
 import { ProjectSelect } from "../../entry-editor/ProjectSelect";
 import { useStore } from "../../store/store";
 import "./activity.css";
@@ -19,6 +20,7 @@ export function RuleDialog({ app, detail, onClose }: RuleDialogProps) {
   const [projectId, setProjectId] = useState<string | null>(null);
   const [saving, setSaving] = useState(false);
   const [error, setError] = useState<string | null>(null);
+  const { alive, overlay } = useDialogLife(onClose);
 
   async function save() {
     if (saving) return;
@@ -31,8 +33,9 @@ export function RuleDialog({ app, detail, onClose }: RuleDialogProps) {
     const pattern = matchType === "domain" ? (site ?? "") : app;
     try {
       await useStore.getState().createRule(matchType, pattern, projectId);
-      onClose();
+      if (alive.current) onClose();
     } catch (e) {
+      if (!alive.current) return;
       setError(errorText(e));
       setSaving(false);
     }
@@ -43,7 +46,7 @@ export function RuleDialog({ app, detail, onClose }: RuleDialogProps) {
   };
 
   return (
-    <div className="modal-overlay" onClick={onOverlay}>
+    <div className="modal-overlay" ref={overlay} onClick={onOverlay}>
       <div className="modal rule-modal" role="dialog" aria-modal="true" aria-label="Auto-assign rule">
         <h2>Auto-assign rule</h2>
         <p className="sub muted">

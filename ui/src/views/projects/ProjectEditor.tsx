@@ -2,6 +2,7 @@
 import { useState, type FormEvent, type MouseEvent } from "react";
 import type { Project } from "../../api/types";
 import { errorText } from "../../bridge";
+import { useDialogLife } from "../../dialog/useDialogLife";
 import { useStore } from "../../store/store";
 import { DEFAULT_PROJECT_COLOR, PROJECT_COLORS } from "./palette";
 import { projectInput } from "./projectForm";
@@ -22,6 +23,7 @@ export function ProjectEditor({ project, onClose }: ProjectEditorProps) {
   const [archived, setArchived] = useState(project?.archived ?? false);
   const [saving, setSaving] = useState(false);
   const [error, setError] = useState<string | null>(null);
+  const { first, alive, overlay } = useDialogLife(onClose);
 
   async function save(e: FormEvent) {
     e.preventDefault();
@@ -37,8 +39,9 @@ export function ProjectEditor({ project, onClose }: ProjectEditorProps) {
     try {
       if (project) await s.updateProject(project.id, r.input);
       else await s.createProject(r.input);
-      onClose();
+      if (alive.current) onClose();
     } catch (err) {
+      if (!alive.current) return;
       setError(errorText(err));
       setSaving(false);
     }
@@ -49,12 +52,12 @@ export function ProjectEditor({ project, onClose }: ProjectEditorProps) {
   };
 
   return (
-    <div className="modal-overlay" onClick={onOverlay}>
+    <div className="modal-overlay" ref={overlay} onClick={onOverlay}>
       <form className="modal project-modal" role="dialog" aria-modal="true" aria-label={editing ? "Edit project" : "New project"} onSubmit={save}>
         <h2>{editing ? "Edit project" : "New project"}</h2>
         <label className="field">
           <span>Name</span>
-          <input value={name} onChange={(e) => setName(e.target.value)} placeholder="e.g. Website redesign" autoFocus />
+          <input value={name} onChange={(e) => setName(e.target.value)} placeholder="e.g. Website redesign" ref={first} />
         </label>
         <label className="field">
           <span>Client (optional)</span>
