@@ -142,7 +142,7 @@ export function DraftTimesheetDialog({ segments, fromMs, toMs, onClose }: DraftT
                 <span className="assign-name">{g.pattern}</span>
                 <span className="assign-dur muted">{formatDuration(Math.floor(g.seconds))}</span>
                 <select
-                  className="assign-select"
+                  className="input assign-select"
                   value=""
                   disabled={active.length === 0}
                   aria-label={`Assign ${g.pattern} to project`}
