@@ -212,4 +212,17 @@ describe("ProjectSelect", () => {
     fireEvent.change(screen.getByRole("combobox"), { target: { value: "aaa" } });
     expect(onChange.mock.calls).toEqual([[null], ["aaa"]]);
   });
+
+  it("fitted, carries the chosen label whole for its width and its tooltip", () => {
+    const { rerender } = render(<ProjectSelect value="bbb" onChange={() => {}} includeArchived fit />);
+    const sizer = () => document.querySelector(".project-select-sizer")!;
+    expect(sizer().textContent).toBe("Kestrel · Old (archived)");
+    expect(sizer().getAttribute("aria-hidden")).toBe("true");
+    expect(screen.getByRole("combobox").getAttribute("title")).toBe("Kestrel · Old (archived)");
+    rerender(<ProjectSelect value={null} onChange={() => {}} fit />);
+    expect(sizer().textContent).toBe("No project");
+    cleanup();
+    render(<ProjectSelect value="aaa" onChange={() => {}} />);
+    expect(document.querySelector(".project-select-sizer")).toBeNull();
+  });
 });
