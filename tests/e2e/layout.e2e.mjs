@@ -315,6 +315,32 @@ describe("every view at both window sizes", { timeout: 600000 }, () => {
     await s.press(Keys.ESCAPE);
     await s.waitGone(".draft-modal");
 
+    // The other dialogs: at most 460 px wide, nothing cut, at the smallest size.
+    const others = [
+      ["1", ".timer-view .head-tools .btn.ghost", "", ".entry-editor"],
+      ["3", ".projects-view .view-head .btn.primary", "", ".project-modal"],
+      ["5", '.activity-view .entry-actions .icon-btn[title^="Auto-assign"]', "", ".rule-modal"],
+      ["7", ".team-view .head-tools .btn.ghost", "", ".team-modal"],
+      ["8", ".settings-view .settings-actions .btn", "Export backup", ".backup-modal"],
+    ];
+    for (const [key, opener, text, dialog] of others) {
+      await s.press(Keys.CONTROL, key);
+      await s.waitFor(opener);
+      await s.execute(
+        "[...document.querySelectorAll(arguments[0])].find((b) => b.textContent.includes(arguments[1])).click()",
+        opener,
+        text,
+      );
+      await s.waitFor(dialog);
+      await settle();
+      const w = await s.execute("return document.querySelector(arguments[0]).getBoundingClientRect().width", dialog);
+      assert.ok(w <= 460, `${dialog} is ${w} px wide`);
+      await app.screenshot(`layout-dialog-${dialog.slice(1)}-840x600`);
+      assert.deepEqual(await problems(".modal"), [], dialog);
+      await s.press(Keys.ESCAPE);
+      await s.waitGone(dialog);
+    }
+
     await s.press("?");
     await s.waitFor(".shortcuts-modal");
     await settle();
