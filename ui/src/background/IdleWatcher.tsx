@@ -1,8 +1,9 @@
 // Watches the running timer in the background: offers to discard the time
 // the user was away once they return, and nudges about a timer that has run
 // for hours.
-import { useEffect, useRef, useState, type MouseEvent } from "react";
+import { useEffect, useRef, useState, type MouseEvent, type ReactNode } from "react";
 import { getIdleSeconds } from "../api/commands";
+import { useDialogLife } from "../dialog/useDialogLife";
 import { Icon } from "../design/Icon";
 import { formatDuration, formatTime } from "../format/format";
 import { useStore } from "../store/store";
@@ -73,12 +74,8 @@ export function IdleWatcher() {
       setBusy(false);
     }
   };
-  const onOverlay = (e: MouseEvent) => {
-    if (e.target === e.currentTarget) keep();
-  };
-
   return (
-    <div className="modal-overlay" onClick={onOverlay}>
+    <IdleOverlay onKeep={keep}>
       <div className="modal idle-modal" role="dialog" aria-modal="true" aria-labelledby="idle-title">
         <div className="idle-icon">
           <Icon name="coffee" size={26} />
@@ -101,6 +98,19 @@ export function IdleWatcher() {
           </button>
         </div>
       </div>
+    </IdleOverlay>
+  );
+}
+
+// Escape, like a click beside the prompt, keeps the time.
+function IdleOverlay({ onKeep, children }: { onKeep: () => void; children: ReactNode }) {
+  const { overlay } = useDialogLife(onKeep);
+  const onOverlay = (e: MouseEvent) => {
+    if (e.target === e.currentTarget) onKeep();
+  };
+  return (
+    <div className="modal-overlay" ref={overlay} onClick={onOverlay}>
+      {children}
     </div>
   );
 }

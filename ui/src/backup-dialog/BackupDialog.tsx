@@ -25,7 +25,7 @@ export function BackupDialog({ mode: modeProp, onClose }: BackupDialogProps) {
   const [confirmation, setConfirmation] = useState("");
   const [busy, setBusy] = useState(false);
   const [error, setError] = useState<string | null>(null);
-  const { first, alive } = useDialogLife();
+  const { first, alive, overlay } = useDialogLife(onClose);
 
   async function run() {
     if (busy) return;
@@ -66,7 +66,7 @@ export function BackupDialog({ mode: modeProp, onClose }: BackupDialogProps) {
 
   const exporting = mode === "export";
   return (
-    <div className="modal-overlay" onClick={onClose}>
+    <div className="modal-overlay" ref={overlay} onClick={onClose}>
       <div
         className="modal backup-modal"
         role="dialog"

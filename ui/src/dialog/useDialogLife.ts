@@ -1,17 +1,61 @@
-// What a dialog with a long-running action needs of its own lifetime: the
-// first field focused when it opens, and whether it is still there when an
-// answer arrives (a result for a dialog that went away changes nothing).
-import { useEffect, useRef } from "react";
+// What a dialog needs of its own lifetime: the first field focused when it
+// opens, whether it is still there when an answer arrives (a result for a
+// dialog that went away changes nothing), Escape and Tab while it is the
+// newest one open, and the focus back where it was once it goes.
+import { useEffect, useRef, useState } from "react";
+import {
+  closesDialog,
+  focusableIn,
+  openerOf,
+  pushDialog,
+  removeDialog,
+  returnFocus,
+  tabTarget,
+  topDialog,
+  type OpenDialog,
+} from "./dialogStack";
 
-export function useDialogLife<T extends HTMLElement = HTMLInputElement>() {
+// `onClose`: what Escape does (closing without saving); without it Escape
+// is left alone. Put `overlay` on the dialog's backdrop to keep Tab inside.
+export function useDialogLife<T extends HTMLElement = HTMLInputElement>(onClose?: () => void) {
   const first = useRef<T>(null);
+  const overlay = useRef<HTMLDivElement>(null);
   const alive = useRef(true);
+  const latestClose = useRef(onClose);
+  latestClose.current = onClose;
+  // Read while the dialog is first drawn: a field's autoFocus moves the
+  // focus before any effect runs.
+  const [opener] = useState(() => (typeof document === "undefined" ? null : openerOf(document)));
+
   useEffect(() => {
     alive.current = true;
-    first.current?.focus();
+    // Without a first field named, the dialog's first control.
+    const start = first.current ?? (overlay.current ? focusableIn(overlay.current)[0] : undefined);
+    start?.focus();
+    const self: OpenDialog = { close: () => latestClose.current?.() };
+    pushDialog(self);
+    const onKey = (e: KeyboardEvent) => {
+      if (topDialog() !== self) return;
+      if (closesDialog(e) && latestClose.current) {
+        e.preventDefault();
+        latestClose.current();
+        return;
+      }
+      const root = overlay.current;
+      if (e.key !== "Tab" || !root || e.altKey || e.ctrlKey || e.metaKey) return;
+      const list = focusableIn(root);
+      const to = tabTarget(list.length, list.indexOf(document.activeElement as HTMLElement), e.shiftKey);
+      if (to === null) return;
+      e.preventDefault();
+      list[to].focus();
+    };
+    window.addEventListener("keydown", onKey);
     return () => {
       alive.current = false;
+      window.removeEventListener("keydown", onKey);
+      removeDialog(self);
+      returnFocus(opener, document);
     };
   }, []);
-  return { first, alive };
+  return { first, alive, overlay };
 }

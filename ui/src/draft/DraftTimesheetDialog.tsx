@@ -4,6 +4,7 @@ import { useEffect, useMemo, useRef, useState, type MouseEvent } from "react";
 import { createEntries } from "../api/commands";
 import type { ActivitySegment } from "../api/types";
 import { errorText } from "../bridge";
+import { useDialogLife } from "../dialog/useDialogLife";
 import { formatDuration, formatTime } from "../format";
 import { reloadAfterWrite } from "../store/afterWrite";
 import { showToast, useStore } from "../store/store";
@@ -87,13 +88,14 @@ export function DraftTimesheetDialog({ segments, fromMs, toMs, onClose }: DraftT
     close();
   }
 
+  const { overlay } = useDialogLife(close);
   const onOverlay = (e: MouseEvent) => {
     if (e.target === e.currentTarget) close();
   };
 
   const n = ticked.length;
   return (
-    <div className="modal-overlay" onClick={onOverlay}>
+    <div className="modal-overlay" ref={overlay} onClick={onOverlay}>
       <div className="modal draft-modal" role="dialog" aria-modal="true" aria-label="Draft timesheet">
         <h2>Draft timesheet</h2>
         <p className="sub muted">
@@ -147,7 +149,7 @@ export function DraftTimesheetDialog({ segments, fromMs, toMs, onClose }: DraftT
                 <span className="assign-name">{g.pattern}</span>
                 <span className="assign-dur muted">{formatDuration(Math.floor(g.seconds))}</span>
                 <select
-                  className="assign-select"
+                  className="input assign-select"
                   value=""
                   disabled={active.length === 0}
                   aria-label={`Assign ${g.pattern} to project`}

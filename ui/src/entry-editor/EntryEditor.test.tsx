@@ -167,6 +167,29 @@ describe("EntryEditor", () => {
     await new Promise((r) => setTimeout(r, 0));
     expect(onClose).not.toHaveBeenCalled();
   });
+
+  it.each([["Description"], ["Tags (comma-separated)"], ["Start"]])(
+    "saves on Enter in the one-line field %s",
+    async (label) => {
+      const onClose = vi.fn();
+      render(<EntryEditor entry={entry} onClose={onClose} />);
+      fireEvent.change(input("Description"), { target: { value: "changed" } });
+      fireEvent.submit(input(label).form!);
+      await waitFor(() => expect(onClose).toHaveBeenCalledTimes(1));
+      expect(commandCalls().map(([n, a]) => [n, (a as { description: string }).description])).toEqual([
+        ["update_entry", "changed"],
+      ]);
+    },
+  );
+
+  it("closes on Escape without saving what was typed", () => {
+    const onClose = vi.fn();
+    render(<EntryEditor entry={entry} onClose={onClose} />);
+    fireEvent.change(input("Description"), { target: { value: "changed" } });
+    fireEvent.keyDown(input("Description"), { key: "Escape" });
+    expect(onClose).toHaveBeenCalledTimes(1);
+    expect(commandCalls()).toEqual([]);
+  });
 });
 
 describe("ProjectSelect", () => {
@@ -188,5 +211,18 @@ describe("ProjectSelect", () => {
     fireEvent.change(screen.getByRole("combobox"), { target: { value: "" } });
     fireEvent.change(screen.getByRole("combobox"), { target: { value: "aaa" } });
     expect(onChange.mock.calls).toEqual([[null], ["aaa"]]);
+  });
+
+  it("fitted, carries the chosen label whole for its width and its tooltip", () => {
+    const { rerender } = render(<ProjectSelect value="bbb" onChange={() => {}} includeArchived fit />);
+    const sizer = () => document.querySelector(".project-select-sizer")!;
+    expect(sizer().textContent).toBe("Kestrel · Old (archived)");
+    expect(sizer().getAttribute("aria-hidden")).toBe("true");
+    expect(screen.getByRole("combobox").getAttribute("title")).toBe("Kestrel · Old (archived)");
+    rerender(<ProjectSelect value={null} onChange={() => {}} fit />);
+    expect(sizer().textContent).toBe("No project");
+    cleanup();
+    render(<ProjectSelect value="aaa" onChange={() => {}} />);
+    expect(document.querySelector(".project-select-sizer")).toBeNull();
   });
 });

@@ -1,8 +1,9 @@
 // The dialog to add one time entry by hand, or edit or delete an existing
 // one. Its state lives only while it is open.
-import { useEffect, useRef, useState } from "react";
+import { useState, type FormEvent } from "react";
 import type { TimeEntry } from "../api/types";
 import { errorText } from "../bridge";
+import { useDialogLife } from "../dialog/useDialogLife";
 import { isReloadFailed } from "../store/afterWrite";
 import { showToast, useStore } from "../store/store";
 import { fieldFrom, resolveTimes, type TimeField } from "./entryTimes";
@@ -39,13 +40,7 @@ export function EntryEditor({ entry, initial, onClose }: EntryEditorProps) {
   const [error, setError] = useState<string | null>(null);
 
   // An answer that arrives after the dialog went away closes nothing.
-  const open = useRef(true);
-  useEffect(() => {
-    open.current = true;
-    return () => {
-      open.current = false;
-    };
-  }, []);
+  const { first, alive: open, overlay } = useDialogLife(onClose);
 
   const finish = async (work: () => Promise<void>) => {
     setSaving(true);
@@ -64,7 +59,9 @@ export function EntryEditor({ entry, initial, onClose }: EntryEditorProps) {
     }
   };
 
-  const save = () => {
+  const save = (e?: FormEvent) => {
+    e?.preventDefault();
+    if (saving) return;
     setError(null);
     const times = resolveTimes(start, end);
     if (!times.ok) {
@@ -86,13 +83,15 @@ export function EntryEditor({ entry, initial, onClose }: EntryEditorProps) {
   };
 
   return (
-    <div className="modal-overlay" onClick={onClose}>
-      <div
+    <div className="modal-overlay" ref={overlay} onClick={onClose}>
+      {/* A form, so that Enter in a one-line field saves. */}
+      <form
         className="modal entry-editor"
         role="dialog"
         aria-modal="true"
         aria-label={editing ? "Edit entry" : "Add entry"}
         onClick={(e) => e.stopPropagation()}
+        onSubmit={save}
       >
         <h2>{editing ? "Edit entry" : "Add entry"}</h2>
         <label className="field">
@@ -101,7 +100,7 @@ export function EntryEditor({ entry, initial, onClose }: EntryEditorProps) {
             type="text"
             value={description}
             placeholder="What did you work on?"
-            autoFocus
+            ref={first}
             onChange={(e) => setDescription(e.target.value)}
           />
         </label>
@@ -153,11 +152,11 @@ export function EntryEditor({ entry, initial, onClose }: EntryEditorProps) {
           <button type="button" className="btn ghost" disabled={saving} onClick={onClose}>
             Cancel
           </button>
-          <button type="button" className="btn primary" disabled={saving} onClick={save}>
+          <button type="submit" className="btn primary" disabled={saving}>
             {saving ? "Saving…" : "Save"}
           </button>
         </div>
-      </div>
+      </form>
     </div>
   );
 }

@@ -13,17 +13,26 @@ export interface ProjectSelectProps {
   value: string | null;
   onChange: (projectId: string | null) => void;
   includeArchived?: boolean;
+  // As wide as the chosen label (within the room it has), not as the longest.
+  fit?: boolean;
 }
 
-export function ProjectSelect({ value, onChange, includeArchived = false }: ProjectSelectProps) {
+export function ProjectSelect({ value, onChange, includeArchived = false, fit = false }: ProjectSelectProps) {
   const projects = useStore((s) => s.projects);
   const selected = value ? projects.find((p) => p.id === value) : undefined;
   const shown = includeArchived ? projects : projects.filter((p) => !p.archived);
+  const label = selected ? projectLabel(selected) : "No project";
   return (
-    <div className="project-select">
+    <div className={fit ? "project-select fit" : "project-select"}>
       <span className="project-dot" style={{ background: selected ? selected.color : "var(--border)" }} />
+      {fit && (
+        <span className="project-select-sizer" aria-hidden="true">
+          {label}
+        </span>
+      )}
       <select
         aria-label="Project"
+        title={fit ? label : undefined}
         value={value ?? ""}
         onChange={(e) => onChange(e.target.value === "" ? null : e.target.value)}
       >

@@ -3,6 +3,7 @@
 import { useEffect, useMemo, useRef, useState, type KeyboardEvent } from "react";
 import type { Project } from "../api/types";
 import { errorText } from "../bridge";
+import { useDialogLife } from "../dialog/useDialogLife";
 import { Icon } from "../design/Icon";
 import { formatDuration } from "../format";
 import { QuickAddRow, quickAddSeconds } from "../quick-add/QuickAddRow";
@@ -58,6 +59,7 @@ export function CommandPalette({ onClose }: { onClose: () => void }) {
   const busyRef = useRef(false);
   const open = useRef(true);
   const listRef = useRef<HTMLDivElement>(null);
+  const { overlay } = useDialogLife(onClose);
 
   useEffect(() => {
     open.current = true;
@@ -117,7 +119,7 @@ export function CommandPalette({ onClose }: { onClose: () => void }) {
   };
 
   return (
-    <div className="modal-overlay pal-overlay" onClick={onClose}>
+    <div className="modal-overlay pal-overlay" ref={overlay} onClick={onClose}>
       <div
         className="palette"
         role="dialog"

@@ -77,6 +77,18 @@ describe("frame and sidebar", () => {
     expect(within(nav).getByRole("button", { name: "Reports" }).className).toBe("nav-item active");
   });
 
+  it("opens every view at the top of the main area, whatever the last one was scrolled to", async () => {
+    await renderReady();
+    const main = document.querySelector(".main") as HTMLElement;
+    // jsdom lays nothing out; a plain property stands for the offset.
+    Object.defineProperty(main, "scrollTop", { value: 1662, writable: true });
+    await key("4", { ctrlKey: true });
+    expect(main.scrollTop).toBe(0);
+    main.scrollTop = 900;
+    fireEvent.click(within(screen.getByRole("navigation")).getByRole("button", { name: "Timer" }));
+    expect(main.scrollTop).toBe(0);
+  });
+
   it("shows the version line once the shell gave it, and leaves it out on failure", async () => {
     await renderReady();
     expect(await screen.findByText("v0.26.1")).toBeTruthy();

@@ -1,7 +1,7 @@
 // The main window's frame: sidebar, main area with the current view, the
 // first load, the keyboard shortcuts, the shell's events, the sync banner,
 // the cheatsheet and the toasts.
-import { useEffect, useLayoutEffect, useState, type ReactElement } from "react";
+import { useEffect, useLayoutEffect, useRef, useState, type ReactElement } from "react";
 import { useShellEvent } from "../api/useShellEvent";
 import { DailyReviewNotifier } from "../background/DailyReviewNotifier";
 import { FocusSessions } from "../background/FocusSessions";
@@ -87,6 +87,13 @@ export function AppShell({ loading }: { loading?: Promise<void> } = {}) {
   const quickAdd = useStore((s) => s.quickAdd);
   const [syncText, setSyncText] = useState<string | null>(null);
   const [cheatsheet, setCheatsheet] = useState(false);
+  const mainRef = useRef<HTMLElement>(null);
+
+  // The main area scrolls for every view alike; a view opens at its top,
+  // not where the one before it was left.
+  useLayoutEffect(() => {
+    if (mainRef.current) mainRef.current.scrollTop = 0;
+  }, [view]);
 
   useEffect(() => {
     if (!loading) void useStore.getState().init();
@@ -156,7 +163,7 @@ export function AppShell({ loading }: { loading?: Promise<void> } = {}) {
       )}
       {syncText !== null && <SyncBanner text={syncText} onDismiss={() => setSyncText(null)} />}
       <Sidebar />
-      <main className="main">
+      <main className="main" ref={mainRef}>
         {live ? (
           <>
             <ErrorBoundary fallback={nothing}>

@@ -1,23 +1,12 @@
-import { useEffect, useRef } from "react";
+import { useDialogLife } from "../dialog/useDialogLife";
 import { Icon } from "../design/Icon";
 import { keyCaps, shortcutGroups } from "./cheatsheet";
 
 export function ShortcutCheatsheet({ onClose }: { onClose: () => void }) {
-  const closeRef = useRef<HTMLButtonElement>(null);
-  const latestClose = useRef(onClose);
-  latestClose.current = onClose;
-
-  useEffect(() => {
-    closeRef.current?.focus();
-    const onKey = (e: KeyboardEvent) => {
-      if (e.key === "Escape") latestClose.current();
-    };
-    window.addEventListener("keydown", onKey);
-    return () => window.removeEventListener("keydown", onKey);
-  }, []);
+  const { first: closeRef, overlay } = useDialogLife<HTMLButtonElement>(onClose);
 
   return (
-    <div className="modal-overlay" onClick={onClose}>
+    <div className="modal-overlay" ref={overlay} onClick={onClose}>
       <div
         className="modal shortcuts-modal"
         role="dialog"

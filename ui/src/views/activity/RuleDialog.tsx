@@ -3,6 +3,7 @@
 import { useState, type MouseEvent } from "react";
 import type { MatchType } from "../../api/types";
 import { errorText } from "../../bridge";
+import { useDialogLife } from "../../dialog/useDialogLife";
 import { ProjectSelect } from "../../entry-editor/ProjectSelect";
 import { isReloadFailed } from "../../store/afterWrite";
 import { showToast, useStore } from "../../store/store";
@@ -20,6 +21,7 @@ export function RuleDialog({ app, detail, onClose }: RuleDialogProps) {
   const [projectId, setProjectId] = useState<string | null>(null);
   const [saving, setSaving] = useState(false);
   const [error, setError] = useState<string | null>(null);
+  const { alive, overlay } = useDialogLife(onClose);
 
   async function save() {
     if (saving) return;
@@ -32,8 +34,9 @@ export function RuleDialog({ app, detail, onClose }: RuleDialogProps) {
     const pattern = matchType === "domain" ? (site ?? "") : app;
     try {
       await useStore.getState().createRule(matchType, pattern, projectId);
-      onClose();
+      if (alive.current) onClose();
     } catch (e) {
+      if (!alive.current) return;
       if (isReloadFailed(e)) {
         showToast("error", e.message);
         onClose();
@@ -49,7 +52,7 @@ export function RuleDialog({ app, detail, onClose }: RuleDialogProps) {
   };
 
   return (
-    <div className="modal-overlay" onClick={onOverlay}>
+    <div className="modal-overlay" ref={overlay} onClick={onOverlay}>
       <div className="modal rule-modal" role="dialog" aria-modal="true" aria-label="Auto-assign rule">
         <h2>Auto-assign rule</h2>
         <p className="sub muted">

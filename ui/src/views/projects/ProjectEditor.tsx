@@ -2,6 +2,7 @@
 import { useState, type FormEvent, type MouseEvent } from "react";
 import type { Project } from "../../api/types";
 import { errorText } from "../../bridge";
+import { useDialogLife } from "../../dialog/useDialogLife";
 import { isReloadFailed } from "../../store/afterWrite";
 import { showToast, useStore } from "../../store/store";
 import { DEFAULT_PROJECT_COLOR, PROJECT_COLORS } from "./palette";
@@ -23,6 +24,7 @@ export function ProjectEditor({ project, onClose }: ProjectEditorProps) {
   const [archived, setArchived] = useState(project?.archived ?? false);
   const [saving, setSaving] = useState(false);
   const [error, setError] = useState<string | null>(null);
+  const { first, alive, overlay } = useDialogLife(onClose);
 
   async function save(e: FormEvent) {
     e.preventDefault();
@@ -38,8 +40,9 @@ export function ProjectEditor({ project, onClose }: ProjectEditorProps) {
     try {
       if (project) await s.updateProject(project.id, r.input);
       else await s.createProject(r.input);
-      onClose();
+      if (alive.current) onClose();
     } catch (err) {
+      if (!alive.current) return;
       if (isReloadFailed(err)) {
         showToast("error", err.message);
         onClose();
@@ -55,12 +58,12 @@ export function ProjectEditor({ project, onClose }: ProjectEditorProps) {
   };
 
   return (
-    <div className="modal-overlay" onClick={onOverlay}>
+    <div className="modal-overlay" ref={overlay} onClick={onOverlay}>
       <form className="modal project-modal" role="dialog" aria-modal="true" aria-label={editing ? "Edit project" : "New project"} onSubmit={save}>
         <h2>{editing ? "Edit project" : "New project"}</h2>
         <label className="field">
           <span>Name</span>
-          <input value={name} onChange={(e) => setName(e.target.value)} placeholder="e.g. Website redesign" autoFocus />
+          <input value={name} onChange={(e) => setName(e.target.value)} placeholder="e.g. Website redesign" ref={first} />
         </label>
         <label className="field">
           <span>Client (optional)</span>

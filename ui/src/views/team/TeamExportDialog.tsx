@@ -16,7 +16,7 @@ export function TeamExportDialog({ onClose }: { onClose(): void }) {
   const [days, setDays] = useState(() => currentMonthKeys(new Date()));
   const [busy, setBusy] = useState(false);
   const [error, setError] = useState<string | null>(null);
-  const { first, alive } = useDialogLife();
+  const { first, alive, overlay } = useDialogLife(onClose);
 
   async function run() {
     if (busy) return;
@@ -44,7 +44,7 @@ export function TeamExportDialog({ onClose }: { onClose(): void }) {
   }
 
   return (
-    <div className="modal-overlay" onClick={onClose}>
+    <div className="modal-overlay" ref={overlay} onClick={onClose}>
       <div
         className="modal team-modal"
         role="dialog"

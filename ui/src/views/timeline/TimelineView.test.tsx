@@ -82,6 +82,16 @@ describe("drags", () => {
     expect(updates()).toHaveLength(0);
   });
 
+  it("Enter on a block opens its editor; a locked block takes no focus", () => {
+    show([entry("a", at(15, 9), at(15, 10), { description: "Plan" }), entry("x", at(15, 13), null)]);
+    expect(block("x").hasAttribute("tabindex")).toBe(false);
+    expect(block("a").tabIndex).toBe(0);
+    block("a").focus();
+    fireEvent.keyDown(block("a"), { key: "Enter" });
+    expect(screen.getByRole("heading", { name: "Edit entry" })).toBeTruthy();
+    expect(updates()).toHaveLength(0);
+  });
+
   it("a resize keeps the stored start to the second", async () => {
     show([entry("a", at(15, 9, 7, 30), at(15, 10))]);
     fake.handlers.update_entry = () => null;

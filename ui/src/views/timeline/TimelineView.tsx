@@ -5,6 +5,7 @@ import { useEffect, useLayoutEffect, useMemo, useRef, useState, type PointerEven
 import { readCalendarEvents } from "../../api/commands";
 import type { TimeEntry } from "../../api/types";
 import { useMinute, useToday } from "../../clock/useClock";
+import { isActivateKey } from "../../dialog/activateKey";
 import { Icon } from "../../design/Icon";
 import { EntryEditor, type EntryDraft } from "../../entry-editor/EntryEditor";
 import { dateKeyOf, dayLabel, formatDuration } from "../../format";
@@ -302,6 +303,16 @@ export function TimelineView() {
                   background: project?.color ?? "var(--muted)",
                 }}
                 onPointerDown={(e) => onBlockDown(e, b)}
+                // Opened from the keyboard as by a click; locked blocks open from neither.
+                tabIndex={locked ? undefined : 0}
+                role={locked ? undefined : "button"}
+                aria-label={`${b.entry.description || project?.name || "Entry"}, ${formatDuration(Math.round((en - s) * 60))}`}
+                onKeyDown={(e) => {
+                  if (locked || !isActivateKey(e)) return;
+                  e.preventDefault();
+                  const entry = entryInList(b.entry.id);
+                  if (entry) setEditing(entry);
+                }}
               >
                 <div className="tl-block-label">
                   <span className="tl-block-desc">{b.entry.description || project?.name || "Entry"}</span>

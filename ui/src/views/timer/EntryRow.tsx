@@ -1,6 +1,7 @@
 // One entry of a day group: project colour, description and project, time
 // range, duration (live while running), resume and delete.
 import type { TimeEntry } from "../../api/types";
+import { isActivateKey } from "../../dialog/activateKey";
 import { Icon } from "../../design/Icon";
 import { elapsedSeconds, formatDuration, formatTimeRange } from "../../format";
 import { useStore } from "../../store/store";
@@ -14,7 +15,16 @@ export function EntryRow({ entry, onOpen }: { entry: TimeEntry; onOpen: (entry: 
   const now = useNow(isRunning);
   const tags = entry.tags ? entry.tags.split(",") : [];
   return (
-    <div className={isRunning ? "entry-row running" : "entry-row"}>
+    <div
+      className={isRunning ? "entry-row running" : "entry-row"}
+      tabIndex={0}
+      aria-label={`${entry.description || "No description"}, ${formatTimeRange(entry)}`}
+      onKeyDown={(e) => {
+        if (!isActivateKey(e)) return;
+        e.preventDefault();
+        onOpen(entry);
+      }}
+    >
       <span className="entry-dot" style={{ background: project ? project.color : "var(--border)" }} />
       <div className="entry-main" onClick={() => onOpen(entry)}>
         <div className="entry-desc">

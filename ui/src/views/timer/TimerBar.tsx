@@ -63,31 +63,34 @@ export function TimerBar() {
           if (!useStore.getState().running) start();
         }}
       />
-      <ProjectSelect value={shownProject} onChange={setProjectId} />
-      <button
-        type="button"
-        className={focusEnabled ? "focus-toggle on" : "focus-toggle"}
-        title={focusEnabled ? `Focus sessions on (${focusMinutes} min blocks)` : "Turn on focus sessions"}
-        onClick={() => {
-          const s = useStore.getState();
-          s.setSettings({ focusEnabled: !s.settings.focusEnabled });
-        }}
-      >
-        <Icon name="target" size={15} />
-        {focusEnabled && running && (
-          <span className="focus-left">{formatClock(Math.max(0, focusMinutes * 60 - elapsed))}</span>
+      {/* One group: on a narrow bar it goes under the description whole. */}
+      <div className="timer-controls">
+        <ProjectSelect value={shownProject} onChange={setProjectId} fit />
+        <button
+          type="button"
+          className={focusEnabled ? "focus-toggle on" : "focus-toggle"}
+          title={focusEnabled ? `Focus sessions on (${focusMinutes} min blocks)` : "Turn on focus sessions"}
+          onClick={() => {
+            const s = useStore.getState();
+            s.setSettings({ focusEnabled: !s.settings.focusEnabled });
+          }}
+        >
+          <Icon name="target" size={15} />
+          {focusEnabled && running && (
+            <span className="focus-left">{formatClock(Math.max(0, focusMinutes * 60 - elapsed))}</span>
+          )}
+        </button>
+        <span className="timer-clock">{formatClock(elapsed)}</span>
+        {running ? (
+          <button type="button" className="timer-btn stop" onClick={stop}>
+            <span className="pulse" /> Stop
+          </button>
+        ) : (
+          <button type="button" className="timer-btn start" onClick={start}>
+            <Icon name="play" size={15} /> Start
+          </button>
         )}
-      </button>
-      <span className="timer-clock">{formatClock(elapsed)}</span>
-      {running ? (
-        <button type="button" className="timer-btn stop" onClick={stop}>
-          <span className="pulse" /> Stop
-        </button>
-      ) : (
-        <button type="button" className="timer-btn start" onClick={start}>
-          <Icon name="play" size={15} /> Start
-        </button>
-      )}
+      </div>
     </div>
   );
 }

@@ -292,4 +292,20 @@ describe("EntryRow", () => {
     fireEvent.click(screen.getByText("Manual"));
     expect(screen.getByRole("heading", { name: "Add entry" })).toBeTruthy();
   });
+
+  it.each([["Enter"], [" "]])("opens the editor from the keyboard with %j on a row, not on its buttons", (key) => {
+    const e = entry(local(15, 8), local(15, 9), { description: "read" });
+    useStore.setState({ entries: [e] });
+    render(<TimerView />);
+    const row = document.querySelector(".entry-row") as HTMLElement;
+    expect(row.tabIndex).toBe(0);
+    fireEvent.keyDown(row.querySelector(".icon-btn")!, { key });
+    expect(screen.queryByRole("dialog")).toBeNull();
+    row.focus();
+    fireEvent.keyDown(row, { key });
+    expect(screen.getByRole("heading", { name: "Edit entry" })).toBeTruthy();
+    fireEvent.keyDown(window, { key: "Escape" });
+    expect(screen.queryByRole("dialog")).toBeNull();
+    expect(document.activeElement).toBe(row);
+  });
 });
