@@ -137,9 +137,14 @@ void after_one_change(benchmark::State& s, F figure) {
   int64_t n = 0;
   for (auto _ : s) {
     ++n;
-    conn().exec(std::string("UPDATE time_entries SET end = strftime('%Y-%m-%dT%H:%M:%fZ', end, '") +
-                (n % 2 ? "+" : "-") + "7 seconds'), project_id = 'p" + num(n % 20) +
-                "' WHERE id = 'e" + num(kEntries / 2) + "'");
+    sqlite::Stmt edit(conn(),
+                      "UPDATE time_entries SET end = strftime('%Y-%m-%dT%H:%M:%fZ', end, ?1),"
+                      " project_id = ?2 WHERE id = ?3");
+    std::string project = num(n % 20), id = num(kEntries / 2);
+    project.insert(0, 1, 'p');
+    id.insert(0, 1, 'e');
+    edit.bind(1, n % 2 ? "+7 seconds" : "-7 seconds").bind(2, project).bind(3, id);
+    edit.run();
     auto t0 = std::chrono::steady_clock::now();
     benchmark::DoNotOptimize(figure());
     s.SetIterationTime(std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count());
