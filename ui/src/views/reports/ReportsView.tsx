@@ -15,7 +15,15 @@ import { currentStreak, dayLabel, formatAmount, formatDuration, localDayKey, wee
 import { useStore } from "../../store/store";
 import { insightLines, type Piece } from "./insights";
 import { RANGES, computeRange, rangeLabel, type RangeKey } from "./range";
-import { UNBOOKED_HINT_SECONDS, billablePercent, computeReport, goalWeekSeconds, trendPercent, unbookedSeconds } from "./report";
+import {
+  UNBOOKED_HINT_SECONDS,
+  billablePercent,
+  goalWeekSeconds,
+  prepareReport,
+  reportFor,
+  trendPercent,
+  unbookedSeconds,
+} from "./report";
 import "../../charts/trend.css";
 import "./reports.css";
 
@@ -94,10 +102,17 @@ export function ReportsView() {
   const [stats, setStats] = useState<AllTimeStats | null>(null);
   const [unbooked, setUnbooked] = useState(0);
 
-  const report = useMemo(
-    () => computeReport(entries, projects, computeRange(rangeKey, customFrom, customTo), search),
-    [entries, projects, rangeKey, customFrom, customTo, search],
+  // The range is worked out on every render (today moves on); the entries of
+  // it are prepared once per range, so a key typed in the search costs one
+  // pass over the prepared entries.
+  const range = computeRange(rangeKey, customFrom, customTo);
+  const fromMs = range.from.getTime();
+  const toMs = range.to.getTime();
+  const index = useMemo(
+    () => prepareReport(entries, projects, { from: new Date(fromMs), to: new Date(toMs) }),
+    [entries, projects, fromMs, toMs],
   );
+  const report = useMemo(() => reportFor(index, search), [index, search]);
   const weekSeconds = useMemo(() => goalWeekSeconds(entries, weekStart(new Date())), [entries]);
   const streak = currentStreak(totals);
 
