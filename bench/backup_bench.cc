@@ -29,6 +29,7 @@
 #include "backup/gather.h"
 #include "backup/restore.h"
 #include "bench_support.h"
+#include "commands/stats.h"
 #include "db/schema.h"
 #include "util/file_io.h"
 
@@ -191,6 +192,9 @@ World& world() {
   db::init(c);
   fill(c);
   w->attach(std::move(c));
+  // As in the running application once a view has shown the all-time
+  // figures: the triggers that log changes for them are on the connection.
+  w->app.db->with([&](sqlite::Conn& conn) { commands::all_time_stats(conn, w->clock); });
   w->app.auto_tracking = std::make_shared<std::atomic<bool>>(false);
   w->app.domain_detail = std::make_shared<std::atomic<bool>>(false);
   w->backup = w->dir / "bench.bcbackup";

@@ -83,7 +83,7 @@ void HistoryCache::forget() {
   pending_start_.clear();
   longest_.clear();
   longest_all_ = true;
-  sessions_ = unmeasured_ = 0;
+  sessions_ = 0;
   answer_.reset();
   projects_built_ = false;
   sums_.clear();
@@ -92,11 +92,17 @@ void HistoryCache::forget() {
 bool HistoryCache::catch_up(sqlite::Conn& c) {
   // A log emptied inside a transaction comes back on rollback.
   if (!sqlite3_get_autocommit(c.raw())) return false;
-  if (!installed_) {
-    c.exec(kInstall);
-    installed_ = true;
-  }
   bool start_over = false;
+  {
+    // Dropping the table would take the triggers with it.
+    sqlite::Stmt t(c, "SELECT count(*) FROM temp.sqlite_master WHERE type = 'trigger' AND name IN"
+                      " ('bc_history_ins', 'bc_history_del', 'bc_history_upd')",
+                   sqlite::Stmt::kKeep);
+    if (!t.step() || t.int64(0) != 3) {
+      c.exec(kInstall);
+      start_over = true;
+    }
+  }
   std::optional<std::string> zone = zone_now();
   if (!zone_known_ || zone != zone_) start_over = true;
   zone_ = zone;
@@ -171,9 +177,7 @@ void HistoryCache::apply_days(EntrySpan& span, int sign, sqlite::Stmt& row) {
 
   if (r.later) {
     sessions_ += sign;
-    if (!r.seconds) {
-      unmeasured_ += sign;
-    } else {
+    if (r.seconds) {
       Session s{sqlite_round_to_integer(*r.seconds), rowid, std::string(column_view(row, kStart))};
       if (sign > 0) offer(std::move(s));
       else longest_.erase(s);

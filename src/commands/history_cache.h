@@ -57,7 +57,6 @@ class HistoryCache {
   void add_slices(int sign, const Instant& start, const Instant& end);
   void offer(Session s);
 
-  bool installed_ = false;
   std::optional<std::string> zone_;  // TZ, or none when unset
   bool zone_known_ = false;
   int64_t data_version_ = -1;
@@ -75,8 +74,7 @@ class HistoryCache {
   std::set<std::pair<std::string, int64_t>> pending_;
   std::map<int64_t, std::string> pending_start_;
   stats_parts::DayFinder finder_;
-  int64_t sessions_ = 0;    // finished entries that end after they start
-  int64_t unmeasured_ = 0;  // of those, without a length SQLite can read
+  int64_t sessions_ = 0;  // finished entries that end after they start
   std::set<Session, Longer> longest_;  // the longest of all, at most kKeptSessions
   bool longest_all_ = true;            // holds every measured session
   std::optional<AllTimeStats> answer_;

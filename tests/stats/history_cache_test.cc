@@ -14,6 +14,7 @@
 
 #include "backup/backup_commands.h"
 #include "commands/stats.h"
+#include "db/schema.h"
 #include "db/sqlite.h"
 #include "models/record_json.h"
 #include "support/test_app.h"
@@ -176,6 +177,18 @@ TEST_F(HistoryCacheTest, AnOverfullLogStartsOver) {
              ts(1711000000000 + i * 7200000LL + 3600000) + "', 'x')");
     tx.commit();
   });
+  EXPECT_EQ(cached(), fresh());
+}
+
+// A table dropped and made again (an upgrade that rebuilds it) takes the
+// triggers that log its changes with it: they are made again.
+TEST_F(HistoryCacheTest, ATableMadeAgainIsFollowed) {
+  insert("a", "p", "2024-04-01T08:00:00.000Z", "2024-04-01T09:00:00.000Z");
+  std::string before = cached();
+  t.exec("DROP TABLE time_entries");
+  t.db().with([](sqlite::Conn& c) { db::init(c); });
+  insert("b", "q", "2024-04-02T08:00:00.000Z", "2024-04-02T10:00:00.000Z");
+  EXPECT_NE(cached(), before);
   EXPECT_EQ(cached(), fresh());
 }
 
