@@ -1,8 +1,10 @@
 // Backup export and restore on a large database (200,000 entries, 500,000
 // activity segments), beside the floor each of them cannot go below: one key
-// derivation plus a bare SQLite read of the same rows (export) or a bare
-// insert of them (restore). Goal: each command within 3x its floor, peak
-// memory within 4x the plaintext.
+// derivation plus a bare SQLite read of the same rows plus a durable write
+// of the file's bytes (temporary file, fsync, rename, directory fsync) for
+// the export, one key derivation plus a bare insert of the rows for the
+// restore. Goals: the export within 2x its floor, the restore within 3x,
+// peak memory within 4x the plaintext. Exits non-zero when one is missed.
 //
 // Memory is counted by replacing malloc for the whole process (every heap
 // block: records, texts, containers, SQLite's cache, Argon2's 19 MiB). The
@@ -27,6 +29,7 @@
 #include "backup/gather.h"
 #include "backup/restore.h"
 #include "bench_support.h"
+#include "commands/stats.h"
 #include "db/schema.h"
 #include "util/file_io.h"
 
@@ -189,6 +192,9 @@ World& world() {
   db::init(c);
   fill(c);
   w->attach(std::move(c));
+  // As in the running application once a view has shown the all-time
+  // figures: the triggers that log changes for them are on the connection.
+  w->app.db->with([&](sqlite::Conn& conn) { commands::all_time_stats(conn, w->clock); });
   w->app.auto_tracking = std::make_shared<std::atomic<bool>>(false);
   w->app.domain_detail = std::make_shared<std::atomic<bool>>(false);
   w->backup = w->dir / "bench.bcbackup";
@@ -314,6 +320,7 @@ int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
   World& w = world();
   benchmark::RunSpecifiedBenchmarks();
+  bool all_ok = true;
 
   // Memory, on runs of their own after the timed ones.
   {
@@ -327,18 +334,27 @@ int main(int argc, char** argv) {
                 kSegments);
     std::printf("key derivation %.1f ms, bare read %.1f ms, bare insert %.1f ms\n", g_kdf * 1e3,
                 g_read * 1e3, g_insert * 1e3);
-    std::printf("export  %.1f ms = %.2fx (kdf + bare read),   goal <= 3x\n", g_export * 1e3,
-                g_export / (g_kdf + g_read));
-    std::printf("        of which writing and flushing the file %.1f ms; without it %.2fx\n",
-                g_write * 1e3, (g_export - g_write) / (g_kdf + g_read));
-    std::printf("restore %.1f ms = %.2fx (kdf + bare insert), goal <= 3x\n", g_import * 1e3,
-                g_import / (g_kdf + g_insert));
-    std::printf("export  peak heap %.1f MiB = %.2fx plaintext, goal <= 4x\n", peak_export / mib,
-                peak_export / plain);
-    std::printf("restore peak heap %.1f MiB = %.2fx plaintext, goal <= 4x\n", peak_import / mib,
-                peak_import / plain);
+    double export_floor = g_kdf + g_read + g_write;
+    std::printf("durable write of the file %.1f ms\n", g_write * 1e3);
+    struct Goal {
+      const char* what;
+      double ratio, limit;
+    };
+    const Goal goals[] = {
+        {"export  (kdf + bare read + durable write)", g_export / export_floor, 2.0},
+        {"restore (kdf + bare insert)", g_import / (g_kdf + g_insert), 3.0},
+        {"export  peak heap / plaintext", peak_export / plain, 4.0},
+        {"restore peak heap / plaintext", peak_import / plain, 4.0},
+    };
+    std::printf("export  %.1f ms, restore %.1f ms, peak heap export %.1f MiB, restore %.1f MiB\n",
+                g_export * 1e3, g_import * 1e3, peak_export / mib, peak_import / mib);
+    for (const Goal& g : goals) {
+      bool met = g.ratio <= g.limit;
+      if (!met) all_ok = false;
+      std::printf("  %-44s %.2fx, goal <= %.0fx %s\n", g.what, g.ratio, g.limit, met ? "ok" : "OVER");
+    }
   }
   fs::remove_all(w.dir);
   benchmark::Shutdown();
-  return 0;
+  return all_ok ? 0 : 1;
 }

@@ -1,7 +1,8 @@
 // import_csv of a 100,000-row Toggl-style file and import_ics of a
 // 20,000-event calendar, each beside the bare SQLite inserts of the same rows
 // (prepared once, values made beforehand, one transaction) into a fresh
-// database of the real layout. The goal: each import within 3x its inserts.
+// database of the real layout. The goal: each import within 3x its inserts;
+// the program exits non-zero when one is missed.
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
 #include <time.h>
@@ -212,12 +213,15 @@ int main(int argc, char** argv) {
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();
   auto& m = seconds_per_run();
+  bool all_ok = true;
   auto ratio = [&](const char* a, const char* b) {
     if (!m.count(a) || !m.count(b) || m[b] <= 0) return;
-    std::printf("%s / %s = %.2f (goal <= 3.00)\n", a, b, m[a] / m[b]);
+    double r = m[a] / m[b];
+    if (r > 3.0) all_ok = false;
+    std::printf("%s / %s = %.2f (goal <= 3.00) %s\n", a, b, r, r <= 3.0 ? "ok" : "OVER");
   };
   ratio("import_csv", "csv_inserts");
   ratio("import_ics", "ics_inserts");
   std::filesystem::remove_all(work_dir());
-  return 0;
+  return all_ok ? 0 : 1;
 }

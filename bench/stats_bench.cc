@@ -1,11 +1,15 @@
 // Statistics over a long history: 200,000 finished entries over ten years,
 // each command timed beside a bare SQLite scan of the same rows. After the
-// runs the ratios are printed; the goal is at most 3x for each.
+// runs the ratios are printed; the goal is at most 3x for each. The two
+// whole-history figures, called again after one entry changed, are timed
+// beside a week's list_entries on the same database: at most 3x. The
+// program exits non-zero when a goal is missed.
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 #include <stdlib.h>
 #include <time.h>
 
+#include <chrono>
 #include <cstdio>
 #include <map>
 #include <random>
@@ -14,6 +18,7 @@
 
 #include "app/clock.h"
 #include "bench_support.h"
+#include "commands/entries.h"
 #include "commands/stats.h"
 #include "db/schema.h"
 #include "db/sqlite.h"
@@ -35,8 +40,9 @@ class FixedNow final : public Clock {
 
 using bench::num;
 
-sqlite::Conn& conn() {
-  static sqlite::Conn c = [] {
+// The connection inside a Db, for the commands that take one.
+Db& db() {
+  static Db d = [] {
     sqlite::Conn db = sqlite::Conn::open_memory();
     db::init(db);
     // Only the tables read here, in case the schema module is not built in.
@@ -73,9 +79,14 @@ sqlite::Conn& conn() {
       t += len + gap(rng) * 3;
     }
     tx.commit();
-    return db;
+    return Db(std::move(db));
   }();
-  return c;
+  return d;
+}
+
+sqlite::Conn& conn() {
+  static sqlite::Conn* c = db().with([](sqlite::Conn& x) { return &x; });
+  return *c;
 }
 
 // What SQLite alone costs: the rows stepped and both times read.
@@ -101,9 +112,10 @@ constexpr const char* kDaySql =
 void BM_ScanAll(benchmark::State& s) {
   bare_scan(s, "SELECT start, end FROM time_entries WHERE end IS NOT NULL", nullptr, nullptr);
 }
+// The first call, or one after a restore: every row read.
 void BM_AllTimeStats(benchmark::State& s) {
   FixedNow clock;
-  for (auto _ : s) benchmark::DoNotOptimize(commands::all_time_stats(conn(), clock));
+  for (auto _ : s) benchmark::DoNotOptimize(commands::fresh_all_time_stats(conn(), clock));
 }
 void BM_ScanYear(benchmark::State& s) { bare_scan(s, kDaySql, kYearFrom, kYearTo); }
 void BM_DailyTotalsYear(benchmark::State& s) {
@@ -114,7 +126,36 @@ void BM_ScanProjects(benchmark::State& s) {
             nullptr);
 }
 void BM_ProjectTotals(benchmark::State& s) {
-  for (auto _ : s) benchmark::DoNotOptimize(commands::project_totals(conn()));
+  for (auto _ : s) benchmark::DoNotOptimize(commands::fresh_project_totals(conn()));
+}
+
+// One entry in the middle of the history edited (its end and project), then
+// the figure asked again; only the call is timed.
+template <class F>
+void after_one_change(benchmark::State& s, F figure) {
+  figure();  // kept from here on
+  int64_t n = 0;
+  for (auto _ : s) {
+    ++n;
+    sqlite::Stmt edit(conn(),
+                      "UPDATE time_entries SET end = strftime('%Y-%m-%dT%H:%M:%fZ', end, ?1),"
+                      " project_id = ?2 WHERE id = ?3");
+    std::string project = num(n % 20), id = num(kEntries / 2);
+    project.insert(0, 1, 'p');
+    id.insert(0, 1, 'e');
+    edit.bind(1, n % 2 ? "+7 seconds" : "-7 seconds").bind(2, project).bind(3, id);
+    edit.run();
+    auto t0 = std::chrono::steady_clock::now();
+    benchmark::DoNotOptimize(figure());
+    s.SetIterationTime(std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count());
+  }
+}
+void BM_AllTimeStatsAfterChange(benchmark::State& s) {
+  FixedNow clock;
+  after_one_change(s, [&] { return commands::all_time_stats(conn(), clock); });
+}
+void BM_ProjectTotalsAfterChange(benchmark::State& s) {
+  after_one_change(s, [] { return commands::project_totals(conn()); });
 }
 
 // A week at the start, in the middle and at the end of the history, beside
@@ -155,6 +196,14 @@ void BM_WeekDailyTotals(benchmark::State& s) {
   }
   s.counters["days"] = static_cast<double>(days);
 }
+void BM_WeekListEntries(benchmark::State& s) {
+  const Week& w = week(1);
+  for (auto _ : s) {
+    auto t0 = std::chrono::steady_clock::now();
+    benchmark::DoNotOptimize(commands::list_entries(db(), w.from, w.to));
+    s.SetIterationTime(std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count());
+  }
+}
 void BM_WeekBare(benchmark::State& s) {
   const Week& w = week(static_cast<int>(s.range(0)));
   bare_scan(s, "SELECT start, end FROM time_entries WHERE start >= ?1 AND start <= ?2",
@@ -169,6 +218,9 @@ BENCHMARK(BM_ScanYear)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_DailyTotalsYear)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ScanProjects)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ProjectTotals)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_WeekListEntries)->UseManualTime()->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(BM_AllTimeStatsAfterChange)->UseManualTime()->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(BM_ProjectTotalsAfterChange)->UseManualTime()->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);
 
 }  // namespace
 
@@ -207,6 +259,16 @@ int main(int argc, char** argv) {
     double r = ms[cmd] / ms[scan];
     std::printf("  %-20s %s ms / %s ms = %sx %s\n", cmd, format_fixed(ms[cmd], 2).c_str(),
                 format_fixed(ms[scan], 2).c_str(), format_fixed(r, 2).c_str(),
+                r <= 3.0 ? "ok" : "OVER");
+    if (r > 3.0) all_ok = false;
+  }
+  std::printf("\ncalled again after one entry changed, against a week's list_entries (goal: at most 3.00)\n");
+  for (const char* cmd : {"BM_AllTimeStatsAfterChange", "BM_ProjectTotalsAfterChange"}) {
+    auto c = rep.ns.find(cmd), b = rep.ns.find("BM_WeekListEntries");
+    if (c == rep.ns.end() || b == rep.ns.end()) continue;
+    double r = c->second / b->second;
+    std::printf("  %-28s %8s us / %8s us = %sx %s\n", cmd, format_fixed(c->second / 1e3, 1).c_str(),
+                format_fixed(b->second / 1e3, 1).c_str(), format_fixed(r, 2).c_str(),
                 r <= 3.0 ? "ok" : "OVER");
     if (r > 3.0) all_ok = false;
   }

@@ -3,10 +3,12 @@
 // rows plus one key derivation. The pass is meant to stay within 3x of that.
 // And two installations of 200,000 entries syncing both ways (a file well
 // above 50 MB each way), against the bare upserts of the same two merges
-// plus one key derivation, with the same 3x goal.
+// plus one key derivation, with the same 3x goal. The program exits
+// non-zero when a goal is missed.
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
 
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -254,4 +256,25 @@ BENCHMARK(BM_Sync_TwoWay200k)->Unit(benchmark::kMillisecond)->Iterations(3)->Use
 
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+  benchmark::Initialize(&argc, argv);
+  bc::bench::RatioReporter rep;
+  benchmark::RunSpecifiedBenchmarks(&rep);
+  const std::pair<const char*, const char*> pairs[] = {
+      {"BM_Sync_MergeIntoEmpty", "BM_Baseline_UpsertIntoEmptyPlusDerive"},
+      {"BM_Sync_MergeUnchanged", "BM_Baseline_UpsertUnchangedPlusDerive"},
+      {"BM_Sync_TwoWay200k", "BM_Baseline_TwoWay200kUpsertsPlusDerive"},
+  };
+  bool all_ok = true;
+  std::printf("\nsync pass against the bare upserts plus one key derivation (goal: at most 3.00)\n");
+  for (auto [pass, bare] : pairs) {
+    auto p = rep.ns.find(pass), b = rep.ns.find(bare);
+    if (p == rep.ns.end() || b == rep.ns.end()) continue;
+    double r = p->second / b->second;
+    if (r > 3.0) all_ok = false;
+    std::printf("  %-24s %9.1f ms / %9.1f ms = %.2fx %s\n", pass, p->second / 1e6, b->second / 1e6, r,
+                r <= 3.0 ? "ok" : "OVER");
+  }
+  benchmark::Shutdown();
+  return all_ok ? 0 : 1;
+}

@@ -3,7 +3,9 @@
 //   - start-up: launch to the timer view drawn (sidebar, no "Loading…") on a
 //     200,000-entry database, against launch to the bare page drawn;
 //   - memory: total PSS of each program and all its processes once settled;
-//   - a soak with a running timer: PSS growth and CPU use while it ticks.
+//   - a soak with a running timer: PSS growth and CPU use while it ticks, a
+//     third each with main shown and focused, shown but not focused, and
+//     closed to the tray.
 // Needs an X display (scripts/bench.sh runs it inside scripts/with-session.sh).
 //   app_bench [soak seconds, default 600]
 #include <signal.h>
@@ -114,6 +116,14 @@ bool wait_ready(Proc& p) {
   while (fgets(line, sizeof line, p.out))
     if (std::string(line).rfind("READY", 0) == 0) return true;
   return false;
+}
+
+// The probe's "REST n" after a focus change: whether the page rests.
+int read_rest(Proc& p) {
+  char line[256];
+  while (fgets(line, sizeof line, p.out))
+    if (std::string(line).rfind("REST ", 0) == 0) return line[5] == '1';
+  return -1;
 }
 
 void stop(Proc& p) {
@@ -228,17 +238,27 @@ int main(int argc, char** argv) {
     double wall = std::chrono::duration<double>(Clock::now() - t0).count();
     return (cpu_seconds(p.pid) - c0) / wall * 100.0;
   };
-  double cpu_shown = cpu_over(std::max(1, soak / 2));
+  int third = std::max(1, soak / 3);
+  kill(p.pid, SIGWINCH);
+  int rest_focused = read_rest(p);
+  double cpu_focused = cpu_over(third);
+  kill(p.pid, SIGWINCH);
+  int rest_unfocused = read_rest(p);
+  double cpu_unfocused = cpu_over(third);
   kill(p.pid, SIGUSR2);
   std::this_thread::sleep_for(std::chrono::seconds(2));
-  double cpu_closed = cpu_over(std::max(1, soak - soak / 2));
+  double cpu_closed = cpu_over(std::max(1, soak - 2 * third));
   double pss1 = pss_mib(p.pid);
   stop(p);
   double growth = pss1 - pss0;
   std::printf("soak of %d s with a running timer: PSS %.1f -> %.1f MiB (%+.1f)\n", soak, pss0, pss1, growth);
+  std::printf("  CPU with main shown and focused: %.2f %% of one core (goal <= 6 %%; page resting: %d)\n",
+              cpu_focused, rest_focused);
+  std::printf("  CPU with main shown, not focused: %.2f %% of one core (goal <= 2 %%; page resting: %d)\n",
+              cpu_unfocused, rest_unfocused);
   std::printf("  CPU with main closed to the tray: %.2f %% of one core (goal <= 1 %%)\n", cpu_closed);
-  std::printf("  CPU with main shown: %.2f %% of one core (each frame is drawn in software)\n", cpu_shown);
-  bool ok = s_app / s_bare <= 1.30 && m_app / m_bare <= 1.15 && cpu_closed <= 1.0 && growth <= pss0 * 0.02;
+  bool ok = s_app / s_bare <= 1.30 && m_app / m_bare <= 1.15 && cpu_closed <= 1.0 && cpu_unfocused <= 2.0 &&
+            cpu_focused <= 6.0 && growth <= pss0 * 0.02;
   fs::remove_all(home);
   fs::remove_all(bare_home);
   std::printf(ok ? "all goals met\n" : "GOAL MISSED\n");

@@ -11,54 +11,44 @@
 
 #include "commands/entry_span.h"
 #include "commands/overlap_query.h"
+#include "commands/stats_parts.h"
 #include "time/timestamp.h"
 #include "util/error.h"
 
 namespace bc::commands {
 
-namespace {
+namespace stats_parts {
 
-constexpr int kMaxSlicesPerEntry = 5000;
-
-// The local day an instant falls in, as [lo, hi) in Unix seconds. Asking
-// the zone rules is far slower than the scan itself, and consecutive slices
-// nearly always fall in the day just asked about, so the last day is kept.
-class DayFinder {
- public:
-  struct Day {
-    local::Date date;
-    int64_t lo = 0, hi = 0;
-  };
-
-  const Day& at(int64_t sec) {
-    if (valid_ && sec >= day_.lo && sec < day_.hi) return day_;
-    day_.date = local::date_of(sec);
-    day_.lo = std::min(local::day_start(day_.date), sec);
-    day_.hi = local::day_end(day_.date);
-    if (day_.hi <= sec) {
-      // Clocks turned back across midnight put sec on a date whose first end
-      // is already past: go on to the next wall-clock midnight instead.
-      local::DateTime w = local::datetime_of(sec);
-      day_.hi = sec + (86400 - (w.hour * 3600 + w.minute * 60 + w.second));
-      day_.lo = sec;
-      valid_ = true;
-    } else {
-      // Clocks turned back across midnight also leave the repeated evening
-      // inside the next day's span, under the earlier date: a span with a
-      // clock change is not kept, so each instant in it is looked up afresh.
-      valid_ = local::offset_at(day_.lo) == local::offset_at(day_.hi - 1);
-    }
-    return day_;
+const DayFinder::Day& DayFinder::at(int64_t sec) {
+  if (valid_ && sec >= day_.lo && sec < day_.hi) return day_;
+  day_.date = local::date_of(sec);
+  day_.lo = std::min(local::day_start(day_.date), sec);
+  day_.hi = local::day_end(day_.date);
+  if (day_.hi <= sec) {
+    // Clocks turned back across midnight put sec on a date whose first end
+    // is already past: go on to the next wall-clock midnight instead.
+    local::DateTime w = local::datetime_of(sec);
+    day_.hi = sec + (86400 - (w.hour * 3600 + w.minute * 60 + w.second));
+    day_.lo = sec;
+    valid_ = true;
+  } else {
+    // Clocks turned back across midnight also leave the repeated evening
+    // inside the next day's span, under the earlier date: a span with a
+    // clock change is not kept, so each instant in it is looked up afresh.
+    valid_ = local::offset_at(day_.lo) == local::offset_at(day_.hi - 1);
   }
+  return day_;
+}
 
- private:
-  Day day_;
-  bool valid_ = false;
-};
+std::string all_time_until(const Clock& clock) {
+  return format_ts(clock.now() + std::chrono::seconds(86400));
+}
 
-}  // namespace
+}  // namespace stats_parts
 
 namespace {
+
+using stats_parts::DayFinder;
 
 // Adds entries to a day map, clamped to one range.
 class DaySplitter {
@@ -83,17 +73,10 @@ class DaySplitter {
   }
 
   void add(const Instant& start, const Instant& end) {
-    Instant s = std::max(start, lo_);
-    Instant e = std::min(end, hi_);
-    for (int slices = 0; s < e && slices < kMaxSlicesPerEntry; ++slices) {
-      const DayFinder::Day& day = finder_.at(s.sec);
-      Instant slice_end = std::min(Instant{day.hi, 0}, e);
-      if (slice_end <= s) break;
-      if (last_ == days_.end() || last_->first != day.date)
-        last_ = days_.try_emplace(day.date, 0).first;
-      last_->second += whole_seconds_between(s, slice_end);
-      s = slice_end;
-    }
+    stats_parts::for_each_slice(finder_, start, end, lo_, hi_, [&](const local::Date& d, int64_t secs) {
+      if (last_ == days_.end() || last_->first != d) last_ = days_.try_emplace(d, 0).first;
+      last_->second += secs;
+    });
   }
 
   DayMap take() { return std::move(days_); }
@@ -126,99 +109,58 @@ std::vector<DayTotal> daily_totals(sqlite::Conn& c, std::string_view from, std::
   return out;
 }
 
-namespace {
+namespace stats_parts {
 
-// SQLite's own SUM of REAL values (3.43 and later): Kahan-Babuska-Neumaier,
-// so the order of the rows does not move the total.
-struct Sum {
-  double sum = 0, err = 0;
-  void add(double v) {
-    double t = sum + v;
-    err += std::fabs(sum) > std::fabs(v) ? (sum - t) + v : (v - t) + sum;
-    sum = t;
-  }
-  double value() const { return std::isnan(err) ? sum : sum + err; }
-};
-
-}  // namespace
-
-std::vector<ProjectTotal> project_totals(sqlite::Conn& c) {
-  // The result of
-  //   SELECT project_id, CAST(ROUND(SUM((julianday(end) - julianday(start))
-  //   * 86400.0)) AS INTEGER) FROM time_entries WHERE end IS NOT NULL AND
-  //   end > start AND project_id IS NOT NULL GROUP BY project_id
-  // (ascending ids, one rounding per project), added up here: GROUP BY would
-  // sort every row of the table for a handful of groups. NOT INDEXED: one
-  // pass over the table beats an index walk that visits every row anyway.
-  sqlite::Stmt st(c,
-                  "SELECT project_id, start, end FROM time_entries NOT INDEXED"
-                  " WHERE end IS NOT NULL AND project_id IS NOT NULL");
-  EntrySpan span(c);
-  std::map<std::string, Sum, std::less<>> sums;
-  auto last = sums.end();
-  while (st.step()) {
-    EntrySpan::Row r = span.measure(st, 1, 2);
-    // An unreadable time is NULL, which SUM passes over; a project with
-    // nothing readable gets no total instead of failing the whole list.
-    if (!r.later || !r.seconds) continue;
-    std::string_view id = column_view(st, 0);
-    if (last == sums.end() || last->first != id) {
-      last = sums.find(id);
-      if (last == sums.end()) last = sums.emplace(std::string(id), Sum{}).first;
-    }
-    last->second.add(*r.seconds);
-  }
-  std::vector<ProjectTotal> out;
-  out.reserve(sums.size());
-  for (const auto& [id, sum] : sums)
-    out.push_back({id, std::max<int64_t>(0, sqlite_round_to_integer(sum.value()))});
-  return out;
+bool ProjectSum::exact_value(double v) {
+  if (!std::isfinite(v)) return false;
+  double scaled = std::ldexp(v, kFractionBits);
+  return std::fabs(scaled) < 0x1p100 && scaled == std::trunc(scaled);
 }
 
-AllTimeStats all_time_stats(sqlite::Conn& c, const Clock& clock) {
-  static constexpr const char* kSince = "1970-01-01T00:00:00.000Z";
-  std::string until = format_ts(clock.now() + std::chrono::seconds(86400));
-  DaySplitter split(kSince, until);
+ProjectSum::Fixed ProjectSum::to_fixed(double v) {
+  return static_cast<Fixed>(std::ldexp(v, kFractionBits));
+}
 
-  // One pass over the table serves both the day map (the rows that
-  // day_totals_map would select for this range) and the longest session:
-  //   SELECT CAST(ROUND((julianday(end) - julianday(start)) * 86400.0) AS
-  //   INTEGER) AS secs, date(start, 'localtime') FROM time_entries WHERE
-  //   end IS NOT NULL AND end > start ORDER BY secs DESC LIMIT 1
-  // The index holds the rows in start order; the longest session is still
-  // the first of its length in the table's order, as the query above gives.
-  sqlite::Stmt st(c,
-                  "SELECT start, end, rowid FROM time_entries INDEXED BY idx_entries_finished "
-                  "WHERE end IS NOT NULL");
-  EntrySpan span(c, kSince, until);
-  bool any_session = false;
-  std::optional<int64_t> longest;
-  int64_t longest_row = 0;
-  std::string longest_start;
-  while (st.step()) {
-    EntrySpan::Row r = span.measure(st, 0, 1);
-    if (r.in_range && r.parsed) split.add(r.start, r.end);
-    if (!r.later) continue;
-    any_session = true;
-    if (!r.seconds) continue;  // NULL sorts last; fails only when every session is NULL
-    int64_t secs = sqlite_round_to_integer(*r.seconds);
-    int64_t row = st.int64(2);
-    if (!longest || secs > *longest || (secs == *longest && row < longest_row)) {
-      longest = secs;
-      longest_row = row;
-      longest_start = st.text(0);
-    }
+bool ProjectSum::add(double v) {
+  // SQLite's own SUM of REAL values (3.43 and later): Kahan-Babuska-Neumaier.
+  double t = kbn_sum_ + v;
+  kbn_err_ += std::fabs(kbn_sum_) > std::fabs(v) ? (kbn_sum_ - t) + v : (v - t) + kbn_sum_;
+  kbn_sum_ = t;
+  ++count_;
+  if (!exact_value(v)) {
+    ++inexact_;
+    return false;
   }
-  DayMap days = split.take();
+  fixed_ += to_fixed(v);
+  return true;
+}
 
+void ProjectSum::remove(double v) {
+  --count_;
+  fixed_ -= to_fixed(v);
+}
+
+int64_t ProjectSum::rounded() const {
+  if (!exact()) {
+    double sum = std::isnan(kbn_err_) ? kbn_sum_ : kbn_sum_ + kbn_err_;
+    return std::max<int64_t>(0, sqlite_round_to_integer(sum));
+  }
+  if (fixed_ <= 0) return 0;
+  Fixed whole = (fixed_ + (Fixed{1} << (kFractionBits - 1))) >> kFractionBits;
+  return whole > INT64_MAX ? INT64_MAX : static_cast<int64_t>(whole);
+}
+
+AllTimeStats summarise(sqlite::Conn& c, const DayMap& days, bool any_session,
+                       const Longest& longest) {
   AllTimeStats out;
-  if (any_session && !longest) throw Error("Invalid column type Null at index: 0, name: secs");
-  if (longest) {
+  if (any_session && !longest.seconds)
+    throw Error("Invalid column type Null at index: 0, name: secs");
+  if (longest.seconds) {
     sqlite::Stmt day(c, "SELECT date(?1, 'localtime')");
-    day.bind(1, longest_start);
+    day.bind(1, longest.start);
     if (!day.step() || day.is_null(0))
       throw Error("Invalid column type Null at index: 1, name: date(start, 'localtime')");
-    out.longest_session_seconds = *longest;
+    out.longest_session_seconds = *longest.seconds;
     out.longest_session_day = day.text(0);
   }
   const DayMap::value_type* best_day = nullptr;
@@ -245,6 +187,77 @@ AllTimeStats all_time_stats(sqlite::Conn& c, const Clock& clock) {
     if (!best_week || kv.second >= best_week->second) best_week = &kv;
   if (best_week) out.best_week = DayTotal{local::format_date(best_week->first), best_week->second};
   return out;
+}
+
+}  // namespace stats_parts
+
+std::vector<ProjectTotal> fresh_project_totals(sqlite::Conn& c) {
+  // The result of
+  //   SELECT project_id, CAST(ROUND(SUM((julianday(end) - julianday(start))
+  //   * 86400.0)) AS INTEGER) FROM time_entries WHERE end IS NOT NULL AND
+  //   end > start AND project_id IS NOT NULL GROUP BY project_id
+  // (ascending ids, one rounding per project), added up here: GROUP BY would
+  // sort every row of the table for a handful of groups. NOT INDEXED: one
+  // pass over the table beats an index walk that visits every row anyway.
+  sqlite::Stmt st(c,
+                  "SELECT project_id, start, end FROM time_entries NOT INDEXED"
+                  " WHERE end IS NOT NULL AND project_id IS NOT NULL");
+  EntrySpan span(c);
+  std::map<std::string, stats_parts::ProjectSum, std::less<>> sums;
+  auto last = sums.end();
+  while (st.step()) {
+    EntrySpan::Row r = span.measure(st, 1, 2);
+    // An unreadable time is NULL, which SUM passes over; a project with
+    // nothing readable gets no total instead of failing the whole list.
+    if (!r.later || !r.seconds) continue;
+    std::string_view id = column_view(st, 0);
+    if (last == sums.end() || last->first != id) {
+      last = sums.find(id);
+      if (last == sums.end()) last = sums.emplace(std::string(id), stats_parts::ProjectSum{}).first;
+    }
+    last->second.add(*r.seconds);
+  }
+  std::vector<ProjectTotal> out;
+  out.reserve(sums.size());
+  for (const auto& [id, sum] : sums) out.push_back({id, sum.rounded()});
+  return out;
+}
+
+AllTimeStats fresh_all_time_stats(sqlite::Conn& c, const Clock& clock) {
+  using stats_parts::kSince;
+  std::string until = stats_parts::all_time_until(clock);
+  DaySplitter split(kSince, until);
+
+  // One pass over the table serves both the day map (the rows that
+  // day_totals_map would select for this range) and the longest session:
+  //   SELECT CAST(ROUND((julianday(end) - julianday(start)) * 86400.0) AS
+  //   INTEGER) AS secs, date(start, 'localtime') FROM time_entries WHERE
+  //   end IS NOT NULL AND end > start ORDER BY secs DESC LIMIT 1
+  // The index holds the rows in start order; the longest session is still
+  // the first of its length in the table's order, as the query above gives.
+  sqlite::Stmt st(c,
+                  "SELECT start, end, rowid FROM time_entries INDEXED BY idx_entries_finished "
+                  "WHERE end IS NOT NULL");
+  EntrySpan span(c, kSince, until);
+  bool any_session = false;
+  stats_parts::Longest longest;
+  int64_t longest_row = 0;
+  while (st.step()) {
+    EntrySpan::Row r = span.measure(st, 0, 1);
+    if (r.in_range && r.parsed) split.add(r.start, r.end);
+    if (!r.later) continue;
+    any_session = true;
+    if (!r.seconds) continue;  // NULL sorts last; fails only when every session is NULL
+    int64_t secs = sqlite_round_to_integer(*r.seconds);
+    int64_t row = st.int64(2);
+    if (!longest.seconds || secs > *longest.seconds ||
+        (secs == *longest.seconds && row < longest_row)) {
+      longest.seconds = secs;
+      longest_row = row;
+      longest.start = st.text(0);
+    }
+  }
+  return stats_parts::summarise(c, split.take(), any_session, longest);
 }
 
 }  // namespace bc::commands

@@ -1,5 +1,9 @@
 // Statistics over finished time entries: seconds per local day, per project
 // and a summary of the whole history. Read-only; callers hold Db.
+//
+// The two whole-history figures are kept with the connection and brought up
+// to date with the rows written since the last call (history_cache.h): a
+// call after a small change costs what changed, not what is stored.
 #pragma once
 #include <cstdint>
 #include <map>
@@ -33,5 +37,9 @@ std::vector<ProjectTotal> project_totals(sqlite::Conn& c);
 // Day figures from 1970 to one day after now; the longest session over all
 // finished entries, measured whole.
 AllTimeStats all_time_stats(sqlite::Conn& c, const Clock& clock);
+
+// The same two, computed from every stored entry without the cache.
+std::vector<ProjectTotal> fresh_project_totals(sqlite::Conn& c);
+AllTimeStats fresh_all_time_stats(sqlite::Conn& c, const Clock& clock);
 
 }  // namespace bc::commands

@@ -22,6 +22,7 @@ Conn Conn::open_memory() { return open(":memory:"); }
 Conn::~Conn() { close(); }
 
 void Conn::close() {
+  attached_.reset();
   for (auto& [sql, s] : kept_) sqlite3_finalize(s);
   kept_.clear();
   if (h_) sqlite3_close_v2(h_);
@@ -33,6 +34,7 @@ Conn& Conn::operator=(Conn&& o) noexcept {
     close();
     h_ = o.h_;
     kept_ = std::move(o.kept_);
+    attached_ = std::move(o.attached_);
     o.h_ = nullptr;
   }
   return *this;

@@ -4,6 +4,7 @@
 #include <sqlite3.h>
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -23,7 +24,9 @@ class Conn {
   // In-memory database, for tests.
   static Conn open_memory();
   ~Conn();
-  Conn(Conn&& o) noexcept : h_(o.h_), kept_(std::move(o.kept_)) { o.h_ = nullptr; }
+  Conn(Conn&& o) noexcept : h_(o.h_), kept_(std::move(o.kept_)), attached_(std::move(o.attached_)) {
+    o.h_ = nullptr;
+  }
   Conn& operator=(Conn&& o) noexcept;
   Conn(const Conn&) = delete;
   Conn& operator=(const Conn&) = delete;
@@ -36,6 +39,10 @@ class Conn {
   sqlite3* raw() const { return h_; }
   explicit operator bool() const { return h_ != nullptr; }
 
+  // State a higher layer keeps with this connection (a cache of answers
+  // that follows its writes); it goes when the connection closes.
+  std::shared_ptr<void>& attached() { return attached_; }
+
  private:
   friend class Stmt;
   explicit Conn(sqlite3* h) : h_(h) {}
@@ -46,6 +53,7 @@ class Conn {
 
   sqlite3* h_ = nullptr;
   std::vector<std::pair<std::string, sqlite3_stmt*>> kept_;
+  std::shared_ptr<void> attached_;
 };
 
 class Stmt {

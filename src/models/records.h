@@ -103,6 +103,7 @@ struct AllTimeStats {
   int64_t longest_session_seconds = 0;
   OptText longest_session_day;
   int64_t longest_streak_days = 0;
+  bool operator==(const AllTimeStats&) const = default;
 };
 
 // Argument records (read only).

@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <limits>
+#include <unordered_map>
 
 #include "commands/columns.h"
 #include "models/record_error.h"
@@ -40,6 +41,20 @@ void to_json(Json& j, const TeamMember& m) {
   j["total_amount"] = m.total_amount;
   j["entries_json"] = m.entries_json;
   j["imported_at"] = m.imported_at;
+}
+
+void to_json(Json& j, const TeamSummary& s) {
+  Json members = Json::array();
+  for (const TeamMember& m : s.members) {
+    Json one;
+    to_json(one, m);
+    one.erase("entries_json");
+    members.push_back(std::move(one));
+  }
+  Json rows = Json::array();
+  for (const TeamProjectRow& r : s.rows)
+    rows.push_back(Json{{"label", r.label}, {"seconds", r.seconds}, {"amount", r.amount}});
+  j = Json{{"members", std::move(members)}, {"rows", std::move(rows)}};
 }
 
 void export_team_timesheet(AppState& app, const std::string& path, const std::string& member,
@@ -108,6 +123,58 @@ TeamMember import_team_timesheet(AppState& app, const std::string& path) {
         .run();
   });
   return m;
+}
+
+namespace {
+
+const std::string* text_of(const JsonArgs& entry, const char* key) {
+  auto it = entry.find(key);
+  return it != entry.end() && it->is_string() ? it->get_ptr<const std::string*>() : nullptr;
+}
+
+double number_of(const JsonArgs& entry, const char* key) {
+  auto it = entry.find(key);
+  if (it == entry.end() || !it->is_number()) return 0;
+  double v = it->get<double>();
+  return std::isfinite(v) ? v : 0;
+}
+
+std::string row_label(const JsonArgs& entry) {
+  const std::string* client = text_of(entry, "client");
+  const std::string* project = text_of(entry, "project");
+  if (client && !client->empty()) return *client + " \u00b7 " + (project ? *project : "\u2014");
+  return project ? *project : "No project";
+}
+
+}  // namespace
+
+std::vector<TeamProjectRow> team_project_rows(const std::vector<TeamMember>& members) {
+  std::vector<TeamProjectRow> rows;
+  std::unordered_map<std::string, size_t> index;
+  for (const TeamMember& m : members) {
+    JsonArgs entries = JsonArgs::parse(m.entries_json, nullptr, false);
+    if (!entries.is_array()) continue;  // unreadable: its totals still count
+    for (const JsonArgs& e : entries) {
+      // As the page's JavaScript took them: an array is an object without
+      // these fields.
+      if (!e.is_object() && !e.is_array()) continue;
+      std::string label = row_label(e);
+      auto [it, added] = index.try_emplace(label, rows.size());
+      if (added) rows.push_back({std::move(label), 0, 0});
+      TeamProjectRow& r = rows[it->second];
+      r.seconds += number_of(e, "seconds");
+      r.amount += number_of(e, "amount");
+    }
+  }
+  return rows;
+}
+
+TeamSummary list_team_summary(AppState& app) {
+  TeamSummary s;
+  s.members = list_team_members(app);
+  s.rows = team_project_rows(s.members);
+  for (TeamMember& m : s.members) std::string().swap(m.entries_json);
+  return s;
 }
 
 std::vector<TeamMember> list_team_members(AppState& app) {

@@ -28,12 +28,36 @@ struct TeamMember {
 
 void to_json(Json& j, const TeamMember& m);
 
+// What the team view draws, without the entries themselves: the rows of
+// list_team_members in its order, each without entries_json, and the
+// project rows of all their entries. A row per label (the client, " · " and
+// the project or "—"; else the project or "No project") in the order the
+// labels first appear, with the entries' seconds and amounts added in list
+// and entry order as double-precision numbers. A timesheet whose entries do
+// not read as a JSON array adds no rows; an entry that is not an object (or an
+// array) is passed over, and a field of the wrong type counts as none (texts) or 0
+// (numbers).
+struct TeamProjectRow {
+  std::string label;
+  double seconds = 0;
+  double amount = 0;
+  bool operator==(const TeamProjectRow&) const = default;
+};
+struct TeamSummary {
+  std::vector<TeamMember> members;  // entries_json left empty
+  std::vector<TeamProjectRow> rows;
+};
+void to_json(Json& j, const TeamSummary& s);
+
 // Writes the file after Db is released, atomically, so a failed write
 // leaves an earlier file whole.
 void export_team_timesheet(AppState& app, const std::string& path, const std::string& member,
                            const std::string& from, const std::string& to);
 TeamMember import_team_timesheet(AppState& app, const std::string& path);
 std::vector<TeamMember> list_team_members(AppState& app);
+TeamSummary list_team_summary(AppState& app);
+// The project rows of one list of members, as above.
+std::vector<TeamProjectRow> team_project_rows(const std::vector<TeamMember>& members);
 void delete_team_member(AppState& app, const std::string& id);
 
 }  // namespace bc::team

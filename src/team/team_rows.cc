@@ -16,6 +16,8 @@ void register_commands(CommandTable& t) {
          [](AppState& app, const Args& a) { return Json(import_team_timesheet(app, a.text(0))); }});
   t.add({"list_team_members", {SharedHandle::Db}, {},
          [](AppState& app, const Args&) { return Json(list_team_members(app)); }});
+  t.add({"list_team_summary", {SharedHandle::Db}, {},
+         [](AppState& app, const Args&) { return Json(list_team_summary(app)); }});
   t.add({"delete_team_member", {SharedHandle::Db}, {{"id", ArgType::Text}},
          [](AppState& app, const Args& a) {
            delete_team_member(app, a.text(0));

@@ -240,3 +240,74 @@ TEST_F(Team, ListReadsTypesStrictlyAndLocks) {
 
 }  // namespace
 }  // namespace bc::team
+
+namespace bc::team {
+namespace {
+
+TeamMember with_entries(std::string entries_json) {
+  TeamMember m;
+  m.entries_json = std::move(entries_json);
+  return m;
+}
+
+// The project rows, case by case, as the team view draws them.
+TEST(TeamProjectRows, LabelsSumsAndOddEntries) {
+  struct Case {
+    const char* name;
+    std::vector<std::string> members;
+    std::vector<TeamProjectRow> want;
+  } cases[] = {
+      {"labels in first-appearance order",
+       {R"([{"project":"Site","client":"Harbor Co","seconds":100,"amount":10},)"
+        R"({"project":null,"client":"Harbor Co","seconds":300,"amount":0},)"
+        R"({"project":null,"client":null,"seconds":50,"amount":0},)"
+        R"({"project":"Docs","client":"","seconds":100,"amount":5}])",
+        R"([{"project":"Site","client":"Harbor Co","seconds":200,"amount":20}])"},
+       {{"Harbor Co \u00b7 Site", 300, 30}, {"Harbor Co \u00b7 \u2014", 300, 0}, {"No project", 50, 0},
+        {"Docs", 100, 5}}},
+      {"unreadable timesheets add no rows",
+       {"{not json", R"({"not":"an array"})", R"([{"project":"P","client":null,"seconds":60,"amount":0}])"},
+       {{"P", 60, 0}}},
+      {"the same file twice counts twice",
+       {R"([{"project":"P","client":"C","seconds":60,"amount":1}])",
+        R"([{"project":"P","client":"C","seconds":60,"amount":1}])"},
+       {{"C \u00b7 P", 120, 2}}},
+      {"odd entries and fields",
+       {R"([7,null,[1],{"project":5,"client":true,"seconds":"60","amount":null},)"
+        R"({"project":"","seconds":1.5,"amount":0.1},{"project":"","amount":0.2}])"},
+       {{"No project", 0, 0}, {"", 1.5, 0.1 + 0.2}}},
+      {"no members", {}, {}},
+  };
+  for (const Case& c : cases) {
+    std::vector<TeamMember> members;
+    for (const std::string& m : c.members) members.push_back(with_entries(m));
+    EXPECT_EQ(team_project_rows(members), c.want) << c.name;
+  }
+}
+
+// The summary command: the list's rows in its order without their entries,
+// and the rows of all entries.
+TEST_F(Team, SummaryLeavesTheEntriesOut) {
+  std::string file =
+      write("a.bcteam", R"({"version":1,"member":"Ada","from":"2024-03-01T00:00:00.000Z",)"
+                        R"("to":"2024-03-31T23:59:59.999Z","entries":[{"project":"Site","client":"Acme",)"
+                        R"("description":"d","start":"2024-03-04T08:00:00.000Z",)"
+                        R"("end":"2024-03-04T09:00:00.000Z","seconds":3600,"amount":12.5}]})");
+  ASSERT_TRUE(import_sheet(file).ok);
+  t.clock.advance(std::chrono::seconds(5));
+  ASSERT_TRUE(import_sheet(file).ok);
+  Answer a = t.call("list_team_summary");
+  ASSERT_TRUE(a.ok) << a.body;
+  Json s = Json::parse(a.body);
+  Json listed = Json::parse(t.call("list_team_members").body);
+  ASSERT_EQ(s["members"].size(), 2u);
+  for (size_t i = 0; i < 2; ++i) {
+    Json want = listed[i];
+    want.erase("entries_json");
+    EXPECT_EQ(s["members"][i], want);
+  }
+  EXPECT_EQ(s["rows"].dump(), R"([{"label":"Acme · Site","seconds":7200.0,"amount":25.0}])");
+}
+
+}  // namespace
+}  // namespace bc::team

@@ -86,6 +86,7 @@ const cases: [string, () => Promise<unknown>, Record<string, unknown>][] = [
   ],
   ["import_team_timesheet", () => api.importTeamTimesheet("/t.json"), { path: "/t.json" }],
   ["list_team_members", () => api.listTeamMembers(), {}],
+  ["list_team_summary", () => api.listTeamSummary(), {}],
   ["delete_team_member", () => api.deleteTeamMember("m1"), { id: "m1" }],
   ["get_sync_info", () => api.getSyncInfo(), {}],
   ["set_sync_folder", () => api.setSyncFolder("/s"), { folder: "/s" }],
@@ -107,8 +108,8 @@ const cases: [string, () => Promise<unknown>, Record<string, unknown>][] = [
 
 describe("command client", () => {
   it("has one function per application command", () => {
-    expect(new Set(cases.map((c) => c[0])).size).toBe(48);
-    expect(Object.keys(api).length).toBe(48);
+    expect(new Set(cases.map((c) => c[0])).size).toBe(49);
+    expect(Object.keys(api).length).toBe(49);
   });
 
   it.each(cases)("%s sends its arguments by name, in order", async (name, run, args) => {

@@ -22,6 +22,7 @@ import type {
   SyncInfo,
   SyncNowResult,
   TeamMember,
+  TeamSummaryAnswer,
   TimeEntry,
 } from "./types";
 
@@ -107,6 +108,7 @@ export const exportTeamTimesheet = (path: string, member: string, from: string, 
 export const importTeamTimesheet = (path: string) =>
   call<TeamMember>("import_team_timesheet", { path });
 export const listTeamMembers = () => call<TeamMember[]>("list_team_members");
+export const listTeamSummary = () => call<TeamSummaryAnswer>("list_team_summary");
 export const deleteTeamMember = (id: string) => call<null>("delete_team_member", { id });
 
 // Sync

@@ -151,6 +151,19 @@ export interface TeamMember {
   imported_at: string;
 }
 
+// The team view's answer: the imported timesheets without their entries,
+// and the project rows of all their entries in first-appearance order.
+export type TeamMemberRow = Omit<TeamMember, "entries_json">;
+export interface TeamProjectRow {
+  label: string;
+  seconds: number;
+  amount: number;
+}
+export interface TeamSummaryAnswer {
+  members: TeamMemberRow[];
+  rows: TeamProjectRow[];
+}
+
 export interface SyncInfo {
   folder: string | null;
   last: string | null;

@@ -108,23 +108,37 @@ export function dayKeysBetween(from: Date, to: Date, now: Date = new Date()): st
   return out;
 }
 
+// The pieces of [startMs, endMs] clipped to [lo, hi], at most a week of
+// it, cut at each local hour: f(hour of day, seconds) in time order.
+export function forEachHourPiece(
+  startMs: number,
+  endMs: number,
+  lo: number,
+  hi: number,
+  f: (hour: number, seconds: number) => void,
+): void {
+  let j = Math.max(startMs, lo);
+  const b = Math.min(endMs, hi);
+  const limit = Math.min(b, j + 7 * DAY_MS);
+  while (j < limit) {
+    const d = new Date(j);
+    const boundary = new Date(j);
+    boundary.setMinutes(60, 0, 0);
+    const n = Math.min(boundary.getTime(), limit);
+    f(d.getHours(), (n - j) / 1000);
+    j = n > j ? n : j + HOUR_MS;
+  }
+}
+
 export function hourBins(entries: Interval[], from?: Date, to?: Date): number[] {
   const bins = new Array<number>(24).fill(0);
   const lo = from ? from.getTime() : -Infinity;
   const hi = to ? to.getTime() : Infinity;
   for (const e of entries) {
     if (!e.end) continue;
-    let j = Math.max(Date.parse(e.start), lo);
-    const b = Math.min(Date.parse(e.end), hi);
-    const limit = Math.min(b, j + 7 * DAY_MS);
-    while (j < limit) {
-      const d = new Date(j);
-      const boundary = new Date(j);
-      boundary.setMinutes(60, 0, 0);
-      const n = Math.min(boundary.getTime(), limit);
-      bins[d.getHours()] += (n - j) / 1000;
-      j = n > j ? n : j + HOUR_MS;
-    }
+    forEachHourPiece(Date.parse(e.start), Date.parse(e.end), lo, hi, (h, s) => {
+      bins[h] += s;
+    });
   }
   return bins;
 }

@@ -2,6 +2,7 @@
 // other window the whole application.
 import { createRoot, type Root } from "react-dom/client";
 import { windowLabel } from "../api/shell";
+import { keepRestState } from "../design/rest";
 import { HudPanel } from "../hud/HudPanel";
 import { useStore } from "../store/store";
 import { AppShell } from "./AppShell";
@@ -30,6 +31,7 @@ export async function startPage(element: HTMLElement): Promise<Root> {
   } catch {
     label = "main";
   }
+  keepRestState(window, document, document.documentElement);
   const root = createRoot(element);
   if (label === "hud") {
     document.body.classList.add("hud-window");

@@ -17,7 +17,15 @@ import { useStore } from "../../store/store";
 import { useRangeEntries } from "../../store/useRangeEntries";
 import { insightLines, type Piece } from "./insights";
 import { RANGES, computeRange, previousPeriod, rangeLabel, type RangeKey } from "./range";
-import { UNBOOKED_HINT_SECONDS, billablePercent, computeReport, goalWeekSeconds, trendPercent, unbookedSeconds } from "./report";
+import {
+  UNBOOKED_HINT_SECONDS,
+  billablePercent,
+  goalWeekSeconds,
+  prepareReport,
+  reportFor,
+  trendPercent,
+  unbookedSeconds,
+} from "./report";
 import "../../charts/trend.css";
 import "./reports.css";
 
@@ -105,10 +113,10 @@ export function ReportsView() {
   // past its window, from the core.
   const rangeEntries = useRangeEntries(previousPeriod(range).from.getTime(), range.to.getTime());
   const loadingRange = rangeEntries === null;
-  const report = useMemo(
-    () => computeReport(rangeEntries ?? [], projects, range, search),
-    [rangeEntries, projects, range, search],
-  );
+  // The range's entries are prepared once, so a key typed in the search
+  // costs one pass over the prepared entries.
+  const index = useMemo(() => prepareReport(rangeEntries ?? [], projects, range), [rangeEntries, projects, range]);
+  const report = useMemo(() => reportFor(index, search), [index, search]);
   const weekSeconds = useMemo(() => goalWeekSeconds(entries, weekStart(new Date())), [entries, today]);
   const streak = currentStreak(totals);
 

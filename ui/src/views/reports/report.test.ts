@@ -2,7 +2,7 @@ import { setZone } from "../../test/setZone";
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 import type { ActivitySegment, Project, TimeEntry } from "../../api/types";
 import { computeRange } from "./range";
-import { computeReport, goalWeekSeconds, matchesSearch, trendPercent, unbookedSeconds } from "./report";
+import { computeReport, goalWeekSeconds, matchesSearch, prepareReport, reportFor, trendPercent, unbookedSeconds } from "./report";
 
 setZone("Europe/Berlin");
 
@@ -113,6 +113,41 @@ describe("computeReport", () => {
     const many = Array.from({ length: 7 }, (_, i) => project(`p${i}`));
     const list = many.map((p, i) => entry({ project_id: p.id, start: local(12, 8 + i), end: local(12, 8 + i, 10 + i) }));
     expect(computeReport(list, many, week(), "").projectRows).toHaveLength(7);
+  });
+});
+
+describe("search over a prepared range", () => {
+  // A search is the report of the matching entries alone; only the previous
+  // period (which the search does not filter) comes from them all.
+  const byId = new Map(projects.map((p) => [p.id, p]));
+  const filtered = (q: string) =>
+    entries.filter((e) => matchesSearch(e, e.project_id ? byId.get(e.project_id) : undefined, q));
+  const ranges = () => [computeRange("week", "", "", new Date()), computeRange("last30", "", "", new Date())];
+  it.each([
+    [""],
+    ["  "],
+    ["urgent"],
+    ["#urgent"],
+    ["#URGENT"],
+    ["#"],
+    ["ops"],
+    ["acme"],
+    ["ALPHA"],
+    ["night"],
+    ["gone"],
+    ["nothing matches this"],
+  ])("%j", (q) => {
+    for (const range of ranges()) {
+      const index = prepareReport(entries, projects, range);
+      const want = { ...computeReport(filtered(q), projects, range, ""), prevSeconds: index.prevSeconds };
+      expect(reportFor(index, q)).toEqual(want);
+    }
+  });
+  it("one prepared range answers key after key as a fresh one would", () => {
+    const range = computeRange("last30", "", "", new Date());
+    const index = prepareReport(entries, projects, range);
+    for (const q of ["", "#", "#u", "#ur", "#urg", "#ur", "", "a", "ac", "acm", "acme"])
+      expect(reportFor(index, q)).toEqual(reportFor(prepareReport(entries, projects, range), q));
   });
 });
 

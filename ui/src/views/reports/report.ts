@@ -1,6 +1,6 @@
 // Figures of the reports view, computed from the store's entry window.
 import type { ActivitySegment, Project, TimeEntry } from "../../api/types";
-import { bestHourWindow, dayKeysBetween, decimalHours, hourBins, overlapSeconds, splitByDay, trackedSecondsBetween, type HourWindow } from "../../format";
+import { bestHourWindow, dayKeysBetween, decimalHours, forEachHourPiece, overlapSeconds, splitByDay, trackedSecondsBetween, type HourWindow } from "../../format";
 import { previousPeriod, type Range } from "./range";
 
 export const NO_PROJECT = "__none__";
@@ -69,17 +69,82 @@ function bySecondsDesc<T extends { seconds: number }>(rows: T[]): T[] {
   return rows.sort((a, b) => b.seconds - a.seconds);
 }
 
-export function computeReport(
-  entries: TimeEntry[],
-  projects: Project[],
-  range: Range,
-  search: string,
-): Report {
+// One finished entry of the range, with everything a report takes from it
+// worked out once: its overlap with the range, its day slices, the hour-bin
+// additions it makes, and its texts lower-cased for the search.
+interface PreparedEntry {
+  entry: TimeEntry;
+  project: Project | undefined;
+  key: string;
+  seconds: number;
+  slices: { day: string; seconds: number }[];
+  hours: number[]; // pairs: hour, seconds added, in the order hourBins adds them
+  description: string;
+  tags: string[];
+  name: string | null;
+  client: string | null;
+}
+
+// A range of the store's entries, prepared for reports with any search: the
+// search then costs one pass over the entries of the range.
+export interface ReportIndex {
+  range: Range;
+  byId: Map<string, Project>;
+  entries: PreparedEntry[];
+  prevSeconds: number;
+}
+
+function hourAdditions(start: number, end: number, fromMs: number, toMs: number): number[] {
+  const out: number[] = [];
+  forEachHourPiece(start, end, fromMs, toMs, (h, s) => out.push(h, s));
+  return out;
+}
+
+export function prepareReport(entries: TimeEntry[], projects: Project[], range: Range): ReportIndex {
   const fromMs = range.from.getTime();
   const toMs = range.to.getTime();
   const byId = new Map(projects.map((p) => [p.id, p]));
+  const prepared: PreparedEntry[] = [];
+  for (const e of entries) {
+    if (!e.end) continue;
+    const start = Date.parse(e.start);
+    const end = Date.parse(e.end);
+    const s = overlapSeconds(start, end, fromMs, toMs);
+    if (s <= 0) continue;
+    const project = e.project_id ? byId.get(e.project_id) : undefined;
+    prepared.push({
+      entry: e,
+      project,
+      key: e.project_id ?? NO_PROJECT,
+      seconds: s,
+      slices: splitByDay(Math.max(start, fromMs), Math.min(end, toMs)),
+      hours: hourAdditions(start, end, fromMs, toMs),
+      description: e.description.toLowerCase(),
+      tags: splitTags(e.tags).map((t) => t.toLowerCase()),
+      name: project ? project.name.toLowerCase() : null,
+      client: project && project.client ? project.client.toLowerCase() : null,
+    });
+  }
+  const prev = previousPeriod(range);
+  return { range, byId, entries: prepared, prevSeconds: trackedSecondsBetween(entries, prev.from, range.from) };
+}
+
+// matchesSearch over the lower-cased texts of a prepared entry.
+function preparedMatches(p: PreparedEntry, q: string, qTag: string): boolean {
+  if (q === "") return true;
+  if (p.description.includes(q)) return true;
+  if (qTag !== "" && p.tags.some((t) => t.includes(qTag))) return true;
+  if (p.name !== null && p.name.includes(q)) return true;
+  if (p.client !== null && p.client.includes(q)) return true;
+  return false;
+}
+
+export function reportFor(index: ReportIndex, search: string): Report {
+  const { range, byId } = index;
   const days = dayKeysBetween(range.from, range.to);
   const listed = new Set(days);
+  const q = search.trim().toLowerCase();
+  const qTag = q.startsWith("#") ? q.slice(1) : q;
 
   const rows = new Map<string, ProjectRow & { billable: number }>();
   const tags = new Map<string, number>();
@@ -88,7 +153,8 @@ export function computeReport(
   const perDay: Record<string, DaySegment[]> = {};
   for (const d of days) perDay[d] = [];
 
-  const selected: TimeEntry[] = [];
+  const bins = new Array<number>(24).fill(0);
+  let entryCount = 0;
   let totalSeconds = 0;
   let totalAmount = 0;
   let billableSeconds = 0;
@@ -96,18 +162,12 @@ export function computeReport(
   let deepSeconds = 0;
   let longest = 0;
 
-  for (const e of entries) {
-    if (!e.end) continue;
-    const start = Date.parse(e.start);
-    const end = Date.parse(e.end);
-    const s = overlapSeconds(start, end, fromMs, toMs);
-    if (s <= 0) continue;
-    const project = e.project_id ? byId.get(e.project_id) : undefined;
-    if (!matchesSearch(e, project, search)) continue;
-    selected.push(e);
+  for (const p of index.entries) {
+    if (!preparedMatches(p, q, qTag)) continue;
+    const { entry: e, project, key, seconds: s } = p;
+    entryCount++;
 
     totalSeconds += s;
-    const key = e.project_id ?? NO_PROJECT;
     let row = rows.get(key);
     if (!row) {
       row = {
@@ -134,7 +194,7 @@ export function computeReport(
     }
     if (s > longest) longest = s;
 
-    for (const slice of splitByDay(Math.max(start, fromMs), Math.min(end, toMs))) {
+    for (const slice of p.slices) {
       if (slice.seconds <= 0) continue;
       dayTotals.set(slice.day, (dayTotals.get(slice.day) ?? 0) + slice.seconds);
       let segs = daySegments.get(slice.day);
@@ -147,6 +207,7 @@ export function computeReport(
       }
       seg.seconds += slice.seconds;
     }
+    for (let i = 0; i < p.hours.length; i += 2) bins[p.hours[i]] += p.hours[i + 1];
   }
 
   const projectRows: ProjectRow[] = bySecondsDesc([...rows.values()]).map(({ billable, ...r }) => {
@@ -156,14 +217,12 @@ export function computeReport(
   const tagRows = bySecondsDesc([...tags].map(([tag, seconds]) => ({ tag, seconds })));
   const dayList = bySecondsDesc([...dayTotals].map(([key, seconds]) => ({ key, seconds })));
   const activeDays = dayList.filter((d) => d.seconds > 0).length;
-  const bins = hourBins(selected, range.from, range.to);
-  const prev = previousPeriod(range);
 
   return {
     totalSeconds,
     totalAmount,
     billableSeconds,
-    entryCount: selected.length,
+    entryCount,
     projectRows,
     maxProject: projectRows[0]?.seconds ?? 0,
     tagRows,
@@ -174,15 +233,19 @@ export function computeReport(
     deepCount,
     deepSeconds,
     longest,
-    sessionsPerDay: activeDays > 0 ? selected.length / activeDays : 0,
+    sessionsPerDay: activeDays > 0 ? entryCount / activeDays : 0,
     focusShare: totalSeconds > 0 ? deepSeconds / totalSeconds : 0,
     bins,
     golden: bestHourWindow(bins, 3),
-    prevSeconds: trackedSecondsBetween(entries, prev.from, range.from),
+    prevSeconds: index.prevSeconds,
     busiest: dayList[0] ?? null,
     avgPerDay: activeDays > 0 ? totalSeconds / activeDays : 0,
     activeDays,
   };
+}
+
+export function computeReport(entries: TimeEntry[], projects: Project[], range: Range, search: string): Report {
+  return reportFor(prepareReport(entries, projects, range), search);
 }
 
 // Percent change against the previous period; null when there is none.

@@ -1,29 +1,28 @@
 import { act, cleanup, fireEvent, render, screen } from "@testing-library/react";
 import { afterEach, beforeEach, expect, test, vi } from "vitest";
-import type { TeamMember } from "../../api/types";
+import type { TeamMemberRow, TeamSummaryAnswer } from "../../api/types";
 import { useStore } from "../../store/store";
 import { installFakeBridge, type FakeBridge } from "../../test/fakeBridge";
 import { resetStore } from "../../test/storeReset";
 import { TeamView } from "./TeamView";
 
-const member = (id: string, name: string, entries: unknown[]): TeamMember => ({
+const member = (id: string, name: string): TeamMemberRow => ({
   id,
   member: name,
   from_ts: "2025-01-01T00:00:00.000Z",
   to_ts: "2025-01-31T23:59:59.999Z",
   total_seconds: 7200,
   total_amount: 0,
-  entries_json: JSON.stringify(entries),
   imported_at: "2025-02-01T00:00:00.000Z",
 });
 
 let fake: FakeBridge;
-let list: TeamMember[];
+let list: TeamSummaryAnswer;
 beforeEach(() => {
   resetStore();
-  list = [];
+  list = { members: [], rows: [] };
   fake = installFakeBridge({
-    list_team_members: () => list,
+    list_team_summary: () => list,
     import_team_timesheet: () => null,
     delete_team_member: () => null,
     export_team_timesheet: () => null,
@@ -49,13 +48,14 @@ test("import: filter, reload, rows drawn as text; a refusal toasts", async () =>
   fake.services["dialog.open"] = () => "/tmp/ada.bcteam";
   render(<TeamView />);
   await flush();
-  list = [member("1", "<b>Ada</b>", [{ project: "Site", client: "Harbor Co", seconds: 7200, amount: 0 }])];
+  list = { members: [member("1", "<b>Ada</b>")], rows: [{ label: "Harbor Co · Site", seconds: 7200, amount: 0 }] };
   fireEvent.click(screen.getByText("Import teammate"));
   await flush();
   expect(fake.calls.find((c) => c[0] === "dialog.open")![1]).toEqual({
     filters: [{ name: "Team timesheet", extensions: ["bcteam"] }],
   });
-  expect(fake.names()).toEqual(["list_team_members", "dialog.open", "import_team_timesheet", "list_team_members"]);
+  // The summary, never every member's entries.
+  expect(fake.names()).toEqual(["list_team_summary", "dialog.open", "import_team_timesheet", "list_team_summary"]);
   expect(screen.getByText("<b>Ada</b>").className).toBe("inv-hist-num");
   expect(document.querySelector("b")).toBeNull();
   expect(screen.getByText("Harbor Co · Site")).toBeTruthy();
@@ -71,7 +71,7 @@ test("import: filter, reload, rows drawn as text; a refusal toasts", async () =>
 });
 
 test("remove asks first; declining does nothing", async () => {
-  list = [member("1", "Ada", [])];
+  list = { members: [member("1", "Ada")], rows: [] };
   render(<TeamView />);
   await flush();
   const confirm = vi.spyOn(window, "confirm").mockReturnValue(false);
@@ -80,7 +80,7 @@ test("remove asks first; declining does nothing", async () => {
   expect(confirm).toHaveBeenCalledWith("Remove Ada's timesheet?");
   expect(fake.names()).not.toContain("delete_team_member");
   confirm.mockReturnValue(true);
-  list = [];
+  list = { members: [], rows: [] };
   fireEvent.click(screen.getByTitle("Remove"));
   await flush();
   expect(fake.calls.find((c) => c[0] === "delete_team_member")![1]).toEqual({ id: "1" });

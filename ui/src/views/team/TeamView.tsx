@@ -2,8 +2,8 @@
 // the export of the user's own. Every text from a teammate's file is shown
 // as text.
 import { useEffect, useMemo, useState } from "react";
-import { deleteTeamMember, importTeamTimesheet, listTeamMembers } from "../../api/commands";
-import type { TeamMember } from "../../api/types";
+import { deleteTeamMember, importTeamTimesheet, listTeamSummary } from "../../api/commands";
+import type { TeamMemberRow, TeamSummaryAnswer } from "../../api/types";
 import { openDialog } from "../../api/shell";
 import { errorText } from "../../bridge";
 import { Icon } from "../../design/Icon";
@@ -19,15 +19,18 @@ const localDate = (ts: string) => {
   return Number.isNaN(d.getTime()) ? ts : dateFormat.format(d);
 };
 
+const NOTHING: TeamSummaryAnswer = { members: [], rows: [] };
+
 export function TeamView() {
-  const [members, setMembers] = useState<TeamMember[]>([]);
+  // The timesheets without their entries, and the core's project rows of them.
+  const [answer, setAnswer] = useState<TeamSummaryAnswer>(NOTHING);
   const [exporting, setExporting] = useState(false);
-  const summary = useMemo(() => teamSummary(members), [members]);
+  const members = answer.members;
+  const summary = useMemo(() => teamSummary(answer.members, answer.rows), [answer]);
 
   async function load() {
     try {
-      const list = await listTeamMembers();
-      setMembers(list);
+      setAnswer(await listTeamSummary());
     } catch {
       // the previous list stays
     }
@@ -35,8 +38,8 @@ export function TeamView() {
 
   useEffect(() => {
     let live = true;
-    listTeamMembers()
-      .then((list) => live && setMembers(list))
+    listTeamSummary()
+      .then((a) => live && setAnswer(a))
       .catch(() => {});
     return () => {
       live = false;
@@ -61,7 +64,7 @@ export function TeamView() {
     await load();
   }
 
-  async function remove(m: TeamMember) {
+  async function remove(m: TeamMemberRow) {
     if (!window.confirm("Remove " + m.member + "'s timesheet?")) return;
     try {
       await deleteTeamMember(m.id);

@@ -1,0 +1,281 @@
+// The kept whole-history figures against the same figures computed from
+// every row, after every kind of writer and after random writes of every
+// shape of row.
+#include "commands/history_cache.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "backup/backup_commands.h"
+#include "commands/stats.h"
+#include "db/schema.h"
+#include "db/sqlite.h"
+#include "models/record_json.h"
+#include "support/test_app.h"
+#include "support/zone_guard.h"
+#include "sync/merge.h"
+#include "time/timestamp.h"
+#include "util/json.h"
+
+namespace bc::commands {
+namespace {
+
+namespace fs = std::filesystem;
+using test::TestApp;
+using test::ZoneGuard;
+
+std::string ts(int64_t unix_ms) { return format_ts(from_unix_millis(unix_ms)); }
+
+struct HistoryCacheTest : ::testing::Test {
+  TestApp t;
+
+  HistoryCacheTest() {
+    for (const char* id : {"p", "q", "p1", "p2", "p3"})
+      t.exec(std::string("INSERT INTO projects (id, name, created_at) VALUES ('") + id + "', '" + id +
+             "', '2024-01-01T00:00:00.000Z')");
+  }
+
+  // Cached and fresh answers of both commands, as text for the messages.
+  std::string cached() {
+    return t.db().with([&](sqlite::Conn& c) {
+      return dump_compact(Json(all_time_stats(c, t.clock))) + " " + dump_compact(Json(project_totals(c)));
+    });
+  }
+  std::string fresh() {
+    return t.db().with([&](sqlite::Conn& c) {
+      return dump_compact(Json(fresh_all_time_stats(c, t.clock))) + " " +
+             dump_compact(Json(fresh_project_totals(c)));
+    });
+  }
+  void insert(const std::string& id, const char* project, const std::string& start, const char* end) {
+    auto q = [](const char* v) { return v ? "'" + std::string(v) + "'" : std::string("NULL"); };
+    t.exec("INSERT INTO time_entries (id, project_id, start, end, created_at) VALUES ('" + id + "', " +
+           q(project) + ", '" + start + "', " + q(end) + ", '2024-01-01T00:00:00.000Z')");
+  }
+};
+
+void write(const fs::path& p, const std::string& text) {
+  std::ofstream f(p, std::ios::binary | std::ios::trunc);
+  f << text;
+}
+
+// Each writer of entries, after the figures were kept: the kept figures
+// follow it (they change, and equal the figures read from every row).
+TEST_F(HistoryCacheTest, EveryWriterIsFollowed) {
+  insert("e1", "p1", "2024-04-01T08:00:00.000Z", "2024-04-01T09:30:00.000Z");
+  insert("e2", "p2", "2024-04-02T22:00:00.000Z", "2024-04-03T01:00:00.000Z");
+  insert("e3", nullptr, "2024-04-05T10:00:00.000Z", "2024-04-05T10:20:00.500Z");
+  const fs::path backup = t.dir.path() / "before.bcbackup";
+  const std::string pass = "correct horse battery";
+  ASSERT_TRUE(t.call("export_backup", Json{{"path", backup.string()}, {"passphrase", pass}}.dump()).ok);
+
+  const fs::path csv = t.dir.path() / "in.csv";
+  write(csv,
+        "Project,Description,Start date,Start time,End date,End time\n"
+        "p1,imported,2024-04-10,09:00:00,2024-04-10,17:00:00\n");
+  const fs::path ics = t.dir.path() / "in.ics";
+  write(ics,
+        "BEGIN:VCALENDAR\r\nVERSION:2.0\r\nBEGIN:VEVENT\r\nUID:x1\r\nSUMMARY:Meeting\r\n"
+        "DTSTART:20240411T090000Z\r\nDTEND:20240411T130000Z\r\nEND:VEVENT\r\nEND:VCALENDAR\r\n");
+
+  struct Writer {
+    const char* name;
+    std::function<void()> write;
+  };
+  const std::vector<Writer> writers = {
+      {"create_entry",
+       [&] {
+         ASSERT_TRUE(t.call("create_entry", R"({"projectId":"p1","description":"x",)"
+                                            R"("start":"2024-04-20T08:00:00.000Z","end":"2024-04-20T18:00:00.000Z"})")
+                         .ok);
+       }},
+      {"update_entry",
+       [&] {
+         ASSERT_TRUE(t.call("update_entry", R"({"id":"e1","projectId":"p2","description":"moved",)"
+                                            R"("start":"2024-04-01T08:00:00.000Z","end":"2024-04-01T20:00:00.000Z"})")
+                         .ok);
+       }},
+      {"delete_entry", [&] { ASSERT_TRUE(t.call("delete_entry", R"({"id":"e2"})").ok); }},
+      {"start and stop",
+       [&] {
+         Answer a = t.call("start_timer", R"({"projectId":"p2","description":"run"})");
+         ASSERT_TRUE(a.ok);
+         t.clock.advance(std::chrono::hours(3));
+         std::string id = Json::parse(a.body)["id"].get<std::string>();
+         ASSERT_TRUE(t.call("stop_timer", Json{{"id", id}}.dump()).ok);
+       }},
+      {"delete_project", [&] { ASSERT_TRUE(t.call("delete_project", R"({"id":"p1"})").ok); }},
+      {"sync merge",
+       [&] {
+         sync::SyncPayload p;
+         p.version = 1;
+         p.device = "peer";
+         sync::SEntry e;
+         e.id = "remote";
+         e.project_id = "p2";
+         e.start = "2024-04-25T06:00:00.000Z";
+         e.end = "2024-04-25T16:00:00.000Z";
+         e.created_at = e.updated_at = "2024-04-25T16:00:00.000Z";
+         p.entries.push_back(e);
+         t.db().with([&](sqlite::Conn& c) { sync::merge_payloads(c, {p}); });
+       }},
+      {"import_csv", [&] { ASSERT_TRUE(t.call("import_csv", Json{{"path", csv.string()}}.dump()).ok); }},
+      {"import_ics", [&] { ASSERT_TRUE(t.call("import_ics", Json{{"path", ics.string()}}.dump()).ok); }},
+      {"import_backup",
+       [&] {
+         ASSERT_TRUE(t.call("import_backup", Json{{"path", backup.string()}, {"passphrase", pass}}.dump()).ok);
+       }},
+      {"another connection",
+       [&] {
+         sqlite::Conn other = sqlite::Conn::open(t.db_path().string(), false);
+         other.exec("UPDATE time_entries SET end = '2024-04-05T23:00:00.000Z' WHERE id = 'e3'");
+       }},
+  };
+  for (const Writer& w : writers) {
+    std::string before = cached();
+    w.write();
+    std::string after = cached();
+    EXPECT_NE(after, before) << w.name << " changed nothing the figures show";
+    EXPECT_EQ(after, fresh()) << "after " << w.name;
+  }
+}
+
+// A write that is rolled back leaves no trace in the kept figures, and a
+// call inside an open transaction answers from the rows as they are then.
+TEST_F(HistoryCacheTest, RolledBackWritesAndOpenTransactions) {
+  insert("a", "p", "2024-04-01T08:00:00.000Z", "2024-04-01T09:00:00.000Z");
+  std::string before = cached();
+  t.db().with([&](sqlite::Conn& c) {
+    c.exec("BEGIN");
+    c.exec("INSERT INTO time_entries (id, project_id, start, end, created_at) VALUES"
+           " ('b', 'p', '2024-04-02T08:00:00.000Z', '2024-04-02T12:00:00.000Z', 'x')");
+    EXPECT_EQ(all_time_stats(c, t.clock), fresh_all_time_stats(c, t.clock));
+    EXPECT_EQ(project_totals(c), fresh_project_totals(c));
+    EXPECT_NE(fresh_all_time_stats(c, t.clock).total_seconds, 3600);
+    c.exec("ROLLBACK");
+  });
+  EXPECT_EQ(cached(), before);
+  EXPECT_EQ(cached(), fresh());
+}
+
+// More changes than the log keeps (a restore, a large import) are read from
+// the rows again.
+TEST_F(HistoryCacheTest, AnOverfullLogStartsOver) {
+  insert("a", "p", "2024-04-01T08:00:00.000Z", "2024-04-01T09:00:00.000Z");
+  cached();
+  t.db().with([&](sqlite::Conn& c) {
+    sqlite::Tx tx(c);
+    for (int i = 0; i < 1500; ++i)
+      c.exec("INSERT INTO time_entries (id, project_id, start, end, created_at) VALUES ('n" +
+             std::to_string(i) + "', 'q', '" + ts(1711000000000 + i * 7200000LL) + "', '" +
+             ts(1711000000000 + i * 7200000LL + 3600000) + "', 'x')");
+    tx.commit();
+  });
+  EXPECT_EQ(cached(), fresh());
+}
+
+// A table dropped and made again (an upgrade that rebuilds it) takes the
+// triggers that log its changes with it: they are made again.
+TEST_F(HistoryCacheTest, ATableMadeAgainIsFollowed) {
+  insert("a", "p", "2024-04-01T08:00:00.000Z", "2024-04-01T09:00:00.000Z");
+  std::string before = cached();
+  t.exec("DROP TABLE time_entries");
+  t.db().with([](sqlite::Conn& c) { db::init(c); });
+  insert("b", "q", "2024-04-02T08:00:00.000Z", "2024-04-02T10:00:00.000Z");
+  EXPECT_NE(cached(), before);
+  EXPECT_EQ(cached(), fresh());
+}
+
+// Random writes of every shape of row, with the clock moving on and the zone
+// changing, each followed by a comparison.
+TEST_F(HistoryCacheTest, RandomWritesKeepEveryFigure) {
+  ZoneGuard zone("Europe/Berlin");
+  t.exec("PRAGMA synchronous = OFF");  // hundreds of small writes
+  std::mt19937_64 rng(7);
+  auto pick = [&](int n) { return static_cast<int>(rng() % static_cast<uint64_t>(n)); };
+  const char* projects[] = {nullptr, "p1", "p2", "p3"};
+  auto time_text = [&]() -> std::string {
+    const int64_t now_ms = unix_millis(t.clock.now());
+    switch (pick(12)) {
+      case 0: return ts(now_ms + pick(3 * 86400) * 1000LL);          // around now and after
+      case 1: return ts(-86400000LL * pick(400));                      // before 1970
+      case 2: return "2024-04-0" + std::to_string(1 + pick(9)) + "T10:00:00+02:00";  // an offset
+      case 3: return "not a time";
+      case 4: return ts(now_ms - pick(30) * 86400000LL + pick(1000));  // sub-second parts
+      default: return ts(now_ms - pick(900) * 3600000LL - pick(3600) * 1000LL);
+    }
+  };
+  std::vector<std::string> ids;
+  for (int step = 0; step < 300; ++step) {
+    int op = pick(10);
+    if (op < 4 || ids.empty()) {
+      std::string id = "r" + std::to_string(step);
+      std::string start = time_text();
+      std::string end = pick(8) == 0 ? "" : pick(4) == 0 ? time_text()
+                                                         : ts(parse_instant(start.size() == 24 ? start : ts(unix_millis(t.clock.now()))).sec * 1000 +
+                                                              pick(30 * 3600) * 1000LL + pick(1000));
+      const char* p = projects[pick(4)];
+      insert(id, p, start, end.empty() ? nullptr : end.c_str());
+      ids.push_back(id);
+    } else if (op < 6) {
+      const std::string& id = ids[static_cast<size_t>(pick(static_cast<int>(ids.size())))];
+      t.exec("UPDATE time_entries SET start = '" + time_text() + "' WHERE id = '" + id + "'");
+    } else if (op < 7) {
+      const std::string& id = ids[static_cast<size_t>(pick(static_cast<int>(ids.size())))];
+      const char* p = projects[pick(4)];
+      t.exec(std::string("UPDATE time_entries SET project_id = ") + (p ? "'" + std::string(p) + "'" : "NULL") +
+             ", end = " + (pick(5) == 0 ? std::string("NULL") : "'" + time_text() + "'") + " WHERE id = '" + id + "'");
+    } else if (op < 8) {
+      size_t i = static_cast<size_t>(pick(static_cast<int>(ids.size())));
+      t.exec("DELETE FROM time_entries WHERE id = '" + ids[i] + "'");
+      ids.erase(ids.begin() + static_cast<long>(i));
+    } else if (op < 9) {
+      t.clock.advance(std::chrono::hours(pick(40)));
+    } else {
+      t.exec("UPDATE time_entries SET description = 'd" + std::to_string(step) + "'");
+    }
+    if (step % 97 == 96) {
+      ZoneGuard other(pick(2) ? "America/New_York" : "Asia/Kolkata");
+      ASSERT_EQ(cached(), fresh()) << "step " << step << " in another zone";
+    }
+    ASSERT_EQ(cached(), fresh()) << "step " << step;
+  }
+}
+
+// Entries that reach past one day after now count as far as the clock has
+// come, call after call.
+TEST_F(HistoryCacheTest, FiguresFollowTheClock) {
+  // The clock starts at 2024-05-01T09:00Z: until is 2024-05-02T09:00Z.
+  insert("across", "p", "2024-05-02T06:00:00.000Z", "2024-05-02T12:00:00.000Z");
+  insert("later", "p", "2024-05-03T10:00:00.000Z", "2024-05-03T11:00:00.000Z");
+  insert("offset", "p", "2024-05-02T10:00:00+05:00", "2024-05-02T14:00:00+05:00");
+  insert("past", "p", "2024-04-30T10:00:00.000Z", "2024-04-30T11:00:00.000Z");
+  for (int hours : {0, 1, 2, 4, 20, 30}) {
+    t.clock.advance(std::chrono::hours(hours));
+    ASSERT_EQ(cached(), fresh()) << "after " << hours << " more hours";
+  }
+  EXPECT_EQ(t.db().with([&](sqlite::Conn& c) { return all_time_stats(c, t.clock).total_seconds; }),
+            6 * 3600 + 3600 + 4 * 3600 + 3600);
+}
+
+// Many of the longest sessions deleted one by one: the next longest is
+// always found.
+TEST_F(HistoryCacheTest, LongestSessionAfterTheLongestAreDeleted) {
+  for (int i = 0; i < 150; ++i)
+    insert("s" + std::to_string(i), "p", ts(1700000000000LL + i * 86400000LL),
+           ts(1700000000000LL + i * 86400000LL + (1000 + i) * 1000LL).c_str());
+  for (int i = 149; i >= 0; --i) {
+    ASSERT_EQ(cached(), fresh()) << i;
+    t.exec("DELETE FROM time_entries WHERE id = 's" + std::to_string(i) + "'");
+  }
+  EXPECT_EQ(cached(), fresh());
+}
+
+}  // namespace
+}  // namespace bc::commands
