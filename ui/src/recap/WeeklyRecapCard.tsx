@@ -15,6 +15,7 @@ import "./recap.css";
 export function WeeklyRecapCard() {
   const entries = useStore((s) => s.entries);
   const goalHours = useStore((s) => s.settings.weeklyGoalHours);
+  const totalsStamp = useStore((s) => s.totalsStamp);
   const [dismissed, setDismissed] = useState(readDismissedWeek);
   const [stats, setStats] = useState<AllTimeStats | null>(null);
   // The recapped week moves on at Monday's midnight.
@@ -24,7 +25,7 @@ export function WeeklyRecapCard() {
   const due = recapDue(recap, dismissed);
 
   // Records are asked for while the card shows and after every change of the
-  // entry window; an answer that arrives after the card went away is dropped.
+  // finished entries; an answer that arrives after the card went away is dropped.
   useEffect(() => {
     if (!due) return;
     let live = true;
@@ -34,7 +35,7 @@ export function WeeklyRecapCard() {
     return () => {
       live = false;
     };
-  }, [due, entries, today]);
+  }, [due, totalsStamp, today]);
 
   if (!due) return null;
   const goal = goalPercent(recap.total, goalHours);

@@ -1,14 +1,17 @@
 // The main window's shared state. Views select single fields; code outside
 // drawing reads useStore.getState() and calls its actions. Every write goes
-// through a command and then reloads the fields it can have changed; a
-// failed command runs no reload and rejects with the command's text, a
-// failed reload after a stored write rejects with a ReloadFailed.
+// through a command and then reloads the fields it can have changed (an
+// entry write patches the entries and the running entry from the command's
+// answer instead, when it can); a failed command changes nothing and rejects
+// with the command's text, a failed reload after a stored write rejects with
+// a ReloadFailed.
 import { create } from "zustand";
 import * as api from "../api/commands";
 import { errorText } from "../bridge";
 import type { AssignmentRule, MatchType, Project, ProjectInput, TimeEntry } from "../api/types";
 import { reloadAfterWrite } from "./afterWrite";
 import { entryWindow, type EntryRange } from "./entryWindow";
+import { afterCreate, afterDelete, afterStart, afterStop, afterUpdate, type EntryPatch, type EntryState } from "./entryPatch";
 import { loadSettings, saveSettings, type UiSettings } from "./settings";
 
 export const VIEW_IDS = [
@@ -40,6 +43,15 @@ export interface AppStore {
   // The span `entries` was loaded for (null before the first load).
   entryRange: EntryRange | null;
   running: TimeEntry | null;
+  // Whether no entry runs in the core other than `running` (unknown, false,
+  // after a reload that found one running).
+  runningAlone: boolean;
+  // Counts every change of the stored entries, including ones outside the
+  // window: views that read entries of their own read them again.
+  entryStamp: number;
+  // Counts every change that can alter the figures read from the whole
+  // history (day totals, project totals, records): views holding them ask again.
+  totalsStamp: number;
   ready: boolean;
   error: string | null;
   settings: UiSettings;
@@ -104,132 +116,164 @@ async function together(...tasks: Promise<unknown>[]): Promise<void> {
   if (first) throw (first as { e: unknown }).e;
 }
 
-export const useStore = create<AppStore>()((set, get) => ({
-  view: "timer",
-  projects: [],
-  entries: [],
-  entryRange: null,
-  running: null,
-  ready: false,
-  error: null,
-  settings: loadSettings(),
-  autoTracking: false,
-  browserDetail: false,
-  rules: [],
-  quickAdd: false,
-  toasts: [],
-  lastToastId: 0,
-
-  setView: (view) => set({ view }),
-  setQuickAdd: (quickAdd) => set({ quickAdd }),
-  setSettings(patch) {
-    const settings = { ...get().settings, ...patch };
-    set({ settings });
-    saveSettings(settings);
-  },
-
-  async init() {
-    const s = get();
+export const useStore = create<AppStore>()((set, get) => {
+  // After an entry write that was stored: the patch worked out from its
+  // answer, or the reload of the entries and the running entry when the
+  // answer is not enough (a malformed answer counts as not enough).
+  async function patchEntries(work: (s: EntryState) => EntryPatch | null): Promise<void> {
+    let patch: EntryPatch | null = null;
     try {
-      await together(s.refreshProjects(), s.refreshEntries(), s.refreshRunning());
+      patch = work(get());
     } catch (e) {
-      set({ ready: true, error: errorText(e) });
+      console.error("entry patch failed:", e);
+    }
+    if (!patch) {
+      await reloadAfterWrite(together(get().refreshRunning(), get().refreshEntries()));
       return;
     }
-    const [autoTracking, browserDetail, rules] = await Promise.all([
-      api.getAutoTracking().catch(() => false),
-      api.getBrowserDetail().catch(() => false),
-      api.listRules().catch(() => [] as AssignmentRule[]),
-    ]);
-    set({ autoTracking, browserDetail, rules, ready: true, error: null });
-  },
+    const p = patch;
+    set((s) => ({
+      entries: p.entries,
+      running: p.running,
+      runningAlone: p.runningAlone,
+      entryStamp: s.entryStamp + 1,
+      totalsStamp: p.totalsChanged ? s.totalsStamp + 1 : s.totalsStamp,
+    }));
+    if (p.askRunning) await reloadAfterWrite(get().refreshRunning());
+  }
 
-  async refreshProjects() {
-    set({ projects: await api.listProjects(true) });
-  },
-  async refreshEntries() {
-    const range = entryWindow();
-    set({ entries: await api.listEntries(range.from, range.to), entryRange: range });
-  },
-  async refreshRunning() {
-    set({ running: await api.getRunningEntry() });
-  },
-  async refreshRules() {
-    set({ rules: await api.listRules() });
-  },
+  return {
+    view: "timer",
+    projects: [],
+    entries: [],
+    entryRange: null,
+    running: null,
+    runningAlone: false,
+    entryStamp: 0,
+    totalsStamp: 0,
+    ready: false,
+    error: null,
+    settings: loadSettings(),
+    autoTracking: false,
+    browserDetail: false,
+    rules: [],
+    quickAdd: false,
+    toasts: [],
+    lastToastId: 0,
 
-  async startTimer(projectId, description) {
-    await api.startTimer(projectId, description);
-    await reloadAfterWrite(together(get().refreshRunning(), get().refreshEntries()));
-  },
-  async stopRunning() {
-    const running = get().running;
-    if (!running) return;
-    await api.stopTimer(running.id);
-    await reloadAfterWrite(together(get().refreshRunning(), get().refreshEntries()));
-  },
+    setView: (view) => set({ view }),
+    setQuickAdd: (quickAdd) => set({ quickAdd }),
+    setSettings(patch) {
+      const settings = { ...get().settings, ...patch };
+      set({ settings });
+      saveSettings(settings);
+    },
 
-  async createProject(input) {
-    await api.createProject(input);
-    await reloadAfterWrite(get().refreshProjects());
-  },
-  async updateProject(id, input) {
-    await api.updateProject(id, input);
-    await reloadAfterWrite(get().refreshProjects());
-  },
-  async deleteProject(id) {
-    await api.deleteProject(id);
-    const s = get();
-    await reloadAfterWrite(together(s.refreshProjects(), s.refreshEntries(), s.refreshRules()));
-  },
+    async init() {
+      const s = get();
+      try {
+        await together(s.refreshProjects(), s.refreshEntries(), s.refreshRunning());
+      } catch (e) {
+        set({ ready: true, error: errorText(e) });
+        return;
+      }
+      const [autoTracking, browserDetail, rules] = await Promise.all([
+        api.getAutoTracking().catch(() => false),
+        api.getBrowserDetail().catch(() => false),
+        api.listRules().catch(() => [] as AssignmentRule[]),
+      ]);
+      set({ autoTracking, browserDetail, rules, ready: true, error: null });
+    },
 
-  async createEntry(projectId, description, start, end, billable, tags) {
-    await api.createEntry(projectId, description, start, end, billable, tags);
-    await reloadAfterWrite(together(get().refreshEntries(), get().refreshRunning()));
-  },
-  async updateEntry(id, projectId, description, start, end, billable, tags) {
-    await api.updateEntry(id, projectId, description, start, end, billable, tags);
-    await reloadAfterWrite(together(get().refreshEntries(), get().refreshRunning()));
-  },
-  async deleteEntry(id) {
-    await api.deleteEntry(id);
-    await reloadAfterWrite(together(get().refreshEntries(), get().refreshRunning()));
-  },
+    async refreshProjects() {
+      set({ projects: await api.listProjects(true) });
+    },
+    async refreshEntries() {
+      const range = entryWindow();
+      const entries = await api.listEntries(range.from, range.to);
+      set((s) => ({ entries, entryRange: range, entryStamp: s.entryStamp + 1, totalsStamp: s.totalsStamp + 1 }));
+    },
+    async refreshRunning() {
+      const running = await api.getRunningEntry();
+      set({ running, runningAlone: running === null });
+    },
+    async refreshRules() {
+      set({ rules: await api.listRules() });
+    },
 
-  async createRule(matchType, pattern, projectId) {
-    await api.createRule(matchType, pattern, projectId);
-    await reloadAfterWrite(get().refreshRules());
-  },
-  async deleteRule(id) {
-    await api.deleteRule(id);
-    await reloadAfterWrite(get().refreshRules());
-  },
+    async startTimer(projectId, description) {
+      const started = await api.startTimer(projectId, description);
+      await patchEntries((s) => afterStart(s, started));
+    },
+    async stopRunning() {
+      const running = get().running;
+      if (!running) return;
+      const stopped = await api.stopTimer(running.id);
+      await patchEntries((s) => afterStop(s, stopped));
+    },
 
-  async setAutoTracking(enabled) {
-    await api.setAutoTracking(enabled);
-    set({ autoTracking: enabled });
-  },
-  async setBrowserDetail(enabled) {
-    await api.setBrowserDetail(enabled);
-    set({ browserDetail: enabled });
-  },
+    async createProject(input) {
+      await api.createProject(input);
+      await reloadAfterWrite(get().refreshProjects());
+    },
+    async updateProject(id, input) {
+      await api.updateProject(id, input);
+      await reloadAfterWrite(get().refreshProjects());
+    },
+    async deleteProject(id) {
+      await api.deleteProject(id);
+      const s = get();
+      await reloadAfterWrite(together(s.refreshProjects(), s.refreshEntries(), s.refreshRules()));
+    },
 
-  projectById(id) {
-    if (!id) return undefined;
-    return get().projects.find((p) => p.id === id);
-  },
+    async createEntry(projectId, description, start, end, billable, tags) {
+      const created = await api.createEntry(projectId, description, start, end, billable, tags);
+      await patchEntries((s) => afterCreate(s, created));
+    },
+    async updateEntry(id, projectId, description, start, end, billable, tags) {
+      const updated = await api.updateEntry(id, projectId, description, start, end, billable, tags);
+      await patchEntries((s) => afterUpdate(s, updated));
+    },
+    async deleteEntry(id) {
+      await api.deleteEntry(id);
+      await patchEntries((s) => afterDelete(s, id));
+    },
 
-  showToast(kind, text) {
-    const id = get().lastToastId + 1;
-    const toasts = [...get().toasts, { id, kind, text }].slice(-TOAST_LIMIT);
-    set({ toasts, lastToastId: id });
-    setTimeout(() => get().dismissToast(id), toastLifetimeMs(kind));
-  },
-  dismissToast(id) {
-    const toasts = get().toasts;
-    if (toasts.some((t) => t.id === id)) set({ toasts: toasts.filter((t) => t.id !== id) });
-  },
-}));
+    async createRule(matchType, pattern, projectId) {
+      await api.createRule(matchType, pattern, projectId);
+      await reloadAfterWrite(get().refreshRules());
+    },
+    async deleteRule(id) {
+      await api.deleteRule(id);
+      await reloadAfterWrite(get().refreshRules());
+    },
+
+    async setAutoTracking(enabled) {
+      await api.setAutoTracking(enabled);
+      set({ autoTracking: enabled });
+    },
+    async setBrowserDetail(enabled) {
+      await api.setBrowserDetail(enabled);
+      set({ browserDetail: enabled });
+    },
+
+    projectById(id) {
+      if (!id) return undefined;
+      return get().projects.find((p) => p.id === id);
+    },
+
+    showToast(kind, text) {
+      const id = get().lastToastId + 1;
+      const toasts = [...get().toasts, { id, kind, text }].slice(-TOAST_LIMIT);
+      set({ toasts, lastToastId: id });
+      setTimeout(() => get().dismissToast(id), toastLifetimeMs(kind));
+    },
+    dismissToast(id) {
+      const toasts = get().toasts;
+      if (toasts.some((t) => t.id === id)) set({ toasts: toasts.filter((t) => t.id !== id) });
+    },
+  };
+});
 
 export const showToast = (kind: ToastKind, text: string) => useStore.getState().showToast(kind, text);
 export const dismissToast = (id: number) => useStore.getState().dismissToast(id);

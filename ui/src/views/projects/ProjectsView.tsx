@@ -66,10 +66,11 @@ function ProjectRow({ project: p, month, allTime, tracked, onEdit }: RowProps) {
 export function ProjectsView() {
   const projects = useStore((s) => s.projects);
   const entries = useStore((s) => s.entries);
+  const totalsStamp = useStore((s) => s.totalsStamp);
   const [allTime, setAllTime] = useState<SecondsById>(() => new Map());
   const [editor, setEditor] = useState<{ project?: Project } | null>(null);
 
-  // Asked again whenever the entry list changes; an answer that comes after
+  // Asked again whenever finished entries change; an answer that comes after
   // the next change is dropped, and a failure keeps the previous figures.
   useEffect(() => {
     let current = true;
@@ -82,7 +83,7 @@ export function ProjectsView() {
     return () => {
       current = false;
     };
-  }, [entries]);
+  }, [totalsStamp]);
 
   const month = useMemo(() => monthSpent(entries, new Date()), [entries]);
   const tracked = useMemo(() => windowTotals(entries), [entries]);

@@ -80,6 +80,7 @@ function RecordTile({ icon, value, label }: { icon: IconName; value: string; lab
 
 export function ReportsView() {
   const entries = useStore((s) => s.entries);
+  const totalsStamp = useStore((s) => s.totalsStamp);
   const projects = useStore((s) => s.projects);
   const rules = useStore((s) => s.rules);
   const goalHours = useStore((s) => s.settings.weeklyGoalHours);
@@ -112,7 +113,7 @@ export function ReportsView() {
   const weekSeconds = useMemo(() => goalWeekSeconds(entries, weekStart(new Date())), [entries, today]);
   const streak = currentStreak(totals);
 
-  // Day totals and records follow every change of the entry window; an
+  // Day totals and records follow every change of the finished entries; an
   // answer that comes after the next request (or after the view closed) is dropped.
   useEffect(() => {
     let live = true;
@@ -132,7 +133,7 @@ export function ReportsView() {
     return () => {
       live = false;
     };
-  }, [entries, today]);
+  }, [totalsStamp, today]);
 
   const empty = !loadingRange && report.totalSeconds === 0;
   useEffect(() => {

@@ -12,6 +12,7 @@ import { useNow } from "./useNow";
 export function TodayStrip() {
   const entries = useStore((s) => s.entries);
   const running = useStore((s) => s.running);
+  const totalsStamp = useStore((s) => s.totalsStamp);
   const goalHours = useStore((s) => s.settings.weeklyGoalHours);
   // Null until the first answer: the streak is not drawn from figures not yet loaded.
   const [totals, setTotals] = useState<DayTotal[] | null>(null);
@@ -20,7 +21,7 @@ export function TodayStrip() {
   // Without a running timer nothing ticks; the day's turn redraws the tiles.
   const now = running ? tick : Date.now();
 
-  // Reloaded whenever the entry window or the day changes; only the latest answer counts.
+  // Reloaded whenever finished entries or the day change; only the latest answer counts.
   useEffect(() => {
     let current = true;
     const at = new Date();
@@ -31,7 +32,7 @@ export function TodayStrip() {
     return () => {
       current = false;
     };
-  }, [entries, today]);
+  }, [totalsStamp, today]);
 
   const week = weekTotal(entries, running, now);
   const goal = weekGoal(week, goalHours);
