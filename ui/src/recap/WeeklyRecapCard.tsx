@@ -6,18 +6,21 @@ import type { AllTimeStats } from "../api/types";
 import { useToday } from "../clock/useClock";
 import { Icon } from "../design/Icon";
 import { formatDuration } from "../format";
+import { keepAnswer, lastAnswer } from "../store/lastAnswer";
 import { useStore } from "../store/store";
 import { computeRecap, goalPercent, longWeekday, recapDue, recapRecords, recapTrend, shortMonthDay } from "./compute";
 import { readDismissedWeek, writeDismissedWeek } from "./storage";
 import "../charts/trend.css";
 import "./recap.css";
 
+const STATS_KEY = "all_time_stats";
+
 export function WeeklyRecapCard() {
   const entries = useStore((s) => s.entries);
   const goalHours = useStore((s) => s.settings.weeklyGoalHours);
   const totalsStamp = useStore((s) => s.totalsStamp);
   const [dismissed, setDismissed] = useState(readDismissedWeek);
-  const [stats, setStats] = useState<AllTimeStats | null>(null);
+  const [stats, setStats] = useState<AllTimeStats | null>(() => lastAnswer<AllTimeStats>(STATS_KEY, totalsStamp) ?? null);
   // The recapped week moves on at Monday's midnight.
   const today = useToday();
 
@@ -30,7 +33,7 @@ export function WeeklyRecapCard() {
     if (!due) return;
     let live = true;
     allTimeStats()
-      .then((s) => live && setStats(s))
+      .then((s) => live && setStats(keepAnswer(STATS_KEY, totalsStamp, s)))
       .catch(() => live && setStats(null));
     return () => {
       live = false;

@@ -2,9 +2,10 @@
 // recent time, rate and budget meter.
 import { useEffect, useMemo, useState, type KeyboardEvent } from "react";
 import { projectTotals } from "../../api/commands";
-import type { Project } from "../../api/types";
+import type { Project, ProjectTotal } from "../../api/types";
 import { Icon } from "../../design/Icon";
 import { formatDuration } from "../../format";
+import { keepAnswer, lastAnswer } from "../../store/lastAnswer";
 import { useStore } from "../../store/store";
 import { budgetMeter, monthSpent, windowTotals, type SecondsById } from "./budget";
 import { ProjectEditor } from "./ProjectEditor";
@@ -63,11 +64,15 @@ function ProjectRow({ project: p, month, allTime, tracked, onEdit }: RowProps) {
   );
 }
 
+const TOTALS_KEY = "project_totals";
+const NONE: ProjectTotal[] = [];
+
 export function ProjectsView() {
   const projects = useStore((s) => s.projects);
   const entries = useStore((s) => s.entries);
   const totalsStamp = useStore((s) => s.totalsStamp);
-  const [allTime, setAllTime] = useState<SecondsById>(() => new Map());
+  const [totals, setTotals] = useState<ProjectTotal[]>(() => lastAnswer<ProjectTotal[]>(TOTALS_KEY, totalsStamp) ?? NONE);
+  const allTime = useMemo<SecondsById>(() => new Map(totals.map((t) => [t.project_id, t.seconds])), [totals]);
   const [editor, setEditor] = useState<{ project?: Project } | null>(null);
 
   // Asked again whenever finished entries change; an answer that comes after
@@ -76,7 +81,7 @@ export function ProjectsView() {
     let current = true;
     projectTotals().then(
       (list) => {
-        if (current) setAllTime(new Map(list.map((t) => [t.project_id, t.seconds])));
+        if (current) setTotals(keepAnswer(TOTALS_KEY, totalsStamp, list));
       },
       () => {},
     );

@@ -13,6 +13,7 @@ import { YearHeatmap } from "../../charts/YearHeatmap";
 import { useToday } from "../../clock/useClock";
 import { Icon, type IconName } from "../../design/Icon";
 import { currentStreak, dayLabel, formatAmount, formatDuration, localDayKey, weekStart } from "../../format";
+import { keepAnswer, lastAnswer } from "../../store/lastAnswer";
 import { useStore } from "../../store/store";
 import { useRangeEntries } from "../../store/useRangeEntries";
 import { insightLines, type Piece } from "./insights";
@@ -78,6 +79,10 @@ function RecordTile({ icon, value, label }: { icon: IconName; value: string; lab
   );
 }
 
+// Kept answers: the year of day totals and the records.
+const TOTALS_KEY = "reports:daily_totals";
+const STATS_KEY = "all_time_stats";
+
 export function ReportsView() {
   const entries = useStore((s) => s.entries);
   const totalsStamp = useStore((s) => s.totalsStamp);
@@ -93,10 +98,10 @@ export function ReportsView() {
   const [customFrom, setCustomFrom] = useState(() => localDayKey(shiftDays(new Date(), -6)));
   const [customTo, setCustomTo] = useState(() => localDayKey(new Date()));
   const [busy, setBusy] = useState(false);
-  const [totals, setTotals] = useState<DayTotal[]>([]);
+  const [totals, setTotals] = useState<DayTotal[]>(() => lastAnswer<DayTotal[]>(TOTALS_KEY, totalsStamp) ?? []);
   // The streak is not drawn before its day totals have answered once.
-  const [totalsLoaded, setTotalsLoaded] = useState(false);
-  const [stats, setStats] = useState<AllTimeStats | null>(null);
+  const [totalsLoaded, setTotalsLoaded] = useState(() => lastAnswer(TOTALS_KEY, totalsStamp) !== undefined);
+  const [stats, setStats] = useState<AllTimeStats | null>(() => lastAnswer<AllTimeStats>(STATS_KEY, totalsStamp) ?? null);
   const [unbooked, setUnbooked] = useState(0);
   // The ranges ("this week", "last 7 days") and the streak move on at midnight.
   const today = useToday();
@@ -120,12 +125,12 @@ export function ReportsView() {
     const now = new Date();
     commands
       .dailyTotals(shiftDays(now, -371).toISOString(), shiftDays(now, 1).toISOString())
-      .then((t) => live && setTotals(t))
+      .then((t) => live && setTotals(keepAnswer(TOTALS_KEY, totalsStamp, t)))
       .catch(() => live && setTotals([]))
       .finally(() => live && setTotalsLoaded(true));
     commands
       .allTimeStats()
-      .then((s) => live && setStats(s))
+      .then((s) => live && setStats(keepAnswer(STATS_KEY, totalsStamp, s)))
       .catch((e: unknown) => {
         console.error("all_time_stats failed:", e);
         if (live) setStats(null);

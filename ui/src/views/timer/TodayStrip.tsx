@@ -5,9 +5,12 @@ import { dailyTotals } from "../../api/commands";
 import type { DayTotal } from "../../api/types";
 import { Icon } from "../../design/Icon";
 import { addDays, currentStreak, formatDuration } from "../../format";
+import { keepAnswer, lastAnswer } from "../../store/lastAnswer";
 import { useStore } from "../../store/store";
 import { meterWidth, todaySeconds, weekGoal, weekTotal } from "./timerMath";
 import { useNow } from "./useNow";
+
+const TOTALS_KEY = "today:daily_totals";
 
 export function TodayStrip() {
   const entries = useStore((s) => s.entries);
@@ -15,7 +18,7 @@ export function TodayStrip() {
   const totalsStamp = useStore((s) => s.totalsStamp);
   const goalHours = useStore((s) => s.settings.weeklyGoalHours);
   // Null until the first answer: the streak is not drawn from figures not yet loaded.
-  const [totals, setTotals] = useState<DayTotal[] | null>(null);
+  const [totals, setTotals] = useState<DayTotal[] | null>(() => lastAnswer<DayTotal[]>(TOTALS_KEY, totalsStamp) ?? null);
   const tick = useNow(running !== null);
   const today = useToday();
   // Without a running timer nothing ticks; the day's turn redraws the tiles.
@@ -26,7 +29,7 @@ export function TodayStrip() {
     let current = true;
     const at = new Date();
     dailyTotals(addDays(at, -372).toISOString(), addDays(at, 1).toISOString()).then(
-      (list) => current && setTotals(list),
+      (list) => current && setTotals(keepAnswer(TOTALS_KEY, totalsStamp, list)),
       () => current && setTotals([]),
     );
     return () => {
