@@ -162,4 +162,12 @@ describe("an entry write", () => {
     expect(isReloadFailed(failure)).toBe(true);
     expect(useStore.getState().entries.find((e) => e.id === "run")!.end).toBe(at(0));
   });
+
+  it("a reload of the entries (a load, another window's change, a merge, an import, a restore) counts as a change of every figure", async () => {
+    await loaded(FINISHED);
+    const before = useStore.getState();
+    await useStore.getState().refreshEntries();
+    const after = useStore.getState();
+    expect([after.entryStamp > before.entryStamp, after.totalsStamp > before.totalsStamp]).toEqual([true, true]);
+  });
 });
