@@ -1,26 +1,24 @@
 // Sums up the last complete week on the timer view, from Monday on, until
 // the user dismisses it for the rest of the week.
 import { useEffect, useState } from "react";
-import { allTimeStats } from "../api/commands";
 import type { AllTimeStats } from "../api/types";
 import { useToday } from "../clock/useClock";
 import { Icon } from "../design/Icon";
 import { formatDuration } from "../format";
-import { keepAnswer, lastAnswer } from "../store/lastAnswer";
+import { lastAnswer } from "../store/lastAnswer";
+import { RECORDS, allTimeRecords } from "../store/viewLoads";
 import { useStore } from "../store/store";
 import { computeRecap, goalPercent, longWeekday, recapDue, recapRecords, recapTrend, shortMonthDay } from "./compute";
 import { readDismissedWeek, writeDismissedWeek } from "./storage";
 import "../charts/trend.css";
 import "./recap.css";
 
-const STATS_KEY = "all_time_stats";
-
 export function WeeklyRecapCard() {
   const entries = useStore((s) => s.entries);
   const goalHours = useStore((s) => s.settings.weeklyGoalHours);
   const totalsStamp = useStore((s) => s.totalsStamp);
   const [dismissed, setDismissed] = useState(readDismissedWeek);
-  const [stats, setStats] = useState<AllTimeStats | null>(() => lastAnswer<AllTimeStats>(STATS_KEY, totalsStamp) ?? null);
+  const [stats, setStats] = useState<AllTimeStats | null>(() => lastAnswer<AllTimeStats>(RECORDS, totalsStamp) ?? null);
   // The recapped week moves on at Monday's midnight.
   const today = useToday();
 
@@ -32,8 +30,8 @@ export function WeeklyRecapCard() {
   useEffect(() => {
     if (!due) return;
     let live = true;
-    allTimeStats()
-      .then((s) => live && setStats(keepAnswer(STATS_KEY, totalsStamp, s)))
+    allTimeRecords(totalsStamp)
+      .then((s) => live && setStats(s))
       .catch(() => live && setStats(null));
     return () => {
       live = false;

@@ -13,6 +13,7 @@ import { reloadAfterWrite } from "./afterWrite";
 import { entryWindow, type EntryRange } from "./entryWindow";
 import { afterCreate, afterDelete, afterStart, afterStop, afterUpdate, type EntryPatch, type EntryState } from "./entryPatch";
 import { loadSettings, saveSettings, type UiSettings } from "./settings";
+import { prefetchView } from "./viewLoads";
 
 export const VIEW_IDS = [
   "timer",
@@ -161,7 +162,11 @@ export const useStore = create<AppStore>()((set, get) => {
     toasts: [],
     lastToastId: 0,
 
-    setView: (view) => set({ view }),
+    setView(view) {
+      // The new view's figures are asked for now, not after its first frame.
+      if (view !== get().view) prefetchView(view, get().totalsStamp);
+      set({ view });
+    },
     setQuickAdd: (quickAdd) => set({ quickAdd }),
     setSettings(patch) {
       const settings = { ...get().settings, ...patch };

@@ -1,11 +1,11 @@
 // The projects list: active projects, then the archived ones, each with its
 // recent time, rate and budget meter.
 import { useEffect, useMemo, useState, type KeyboardEvent } from "react";
-import { projectTotals } from "../../api/commands";
 import type { Project, ProjectTotal } from "../../api/types";
 import { Icon } from "../../design/Icon";
 import { formatDuration } from "../../format";
-import { keepAnswer, lastAnswer } from "../../store/lastAnswer";
+import { lastAnswer } from "../../store/lastAnswer";
+import { PROJECT_TOTALS, projectTotals } from "../../store/viewLoads";
 import { useStore } from "../../store/store";
 import { budgetMeter, monthSpent, windowTotals, type SecondsById } from "./budget";
 import { ProjectEditor } from "./ProjectEditor";
@@ -64,14 +64,13 @@ function ProjectRow({ project: p, month, allTime, tracked, onEdit }: RowProps) {
   );
 }
 
-const TOTALS_KEY = "project_totals";
 const NONE: ProjectTotal[] = [];
 
 export function ProjectsView() {
   const projects = useStore((s) => s.projects);
   const entries = useStore((s) => s.entries);
   const totalsStamp = useStore((s) => s.totalsStamp);
-  const [totals, setTotals] = useState<ProjectTotal[]>(() => lastAnswer<ProjectTotal[]>(TOTALS_KEY, totalsStamp) ?? NONE);
+  const [totals, setTotals] = useState<ProjectTotal[]>(() => lastAnswer<ProjectTotal[]>(PROJECT_TOTALS, totalsStamp) ?? NONE);
   const allTime = useMemo<SecondsById>(() => new Map(totals.map((t) => [t.project_id, t.seconds])), [totals]);
   const [editor, setEditor] = useState<{ project?: Project } | null>(null);
 
@@ -79,9 +78,9 @@ export function ProjectsView() {
   // the next change is dropped, and a failure keeps the previous figures.
   useEffect(() => {
     let current = true;
-    projectTotals().then(
+    projectTotals(totalsStamp).then(
       (list) => {
-        if (current) setTotals(keepAnswer(TOTALS_KEY, totalsStamp, list));
+        if (current) setTotals(list);
       },
       () => {},
     );

@@ -13,7 +13,8 @@ import { YearHeatmap } from "../../charts/YearHeatmap";
 import { useToday } from "../../clock/useClock";
 import { Icon, type IconName } from "../../design/Icon";
 import { currentStreak, dayLabel, formatAmount, formatDuration, localDayKey, weekStart } from "../../format";
-import { keepAnswer, lastAnswer } from "../../store/lastAnswer";
+import { lastAnswer } from "../../store/lastAnswer";
+import { REPORT_TOTALS, RECORDS, allTimeRecords, reportTotals } from "../../store/viewLoads";
 import { useStore } from "../../store/store";
 import { useRangeEntries } from "../../store/useRangeEntries";
 import { insightLines, type Piece } from "./insights";
@@ -79,10 +80,6 @@ function RecordTile({ icon, value, label }: { icon: IconName; value: string; lab
   );
 }
 
-// Kept answers: the year of day totals and the records.
-const TOTALS_KEY = "reports:daily_totals";
-const STATS_KEY = "all_time_stats";
-
 export function ReportsView() {
   const entries = useStore((s) => s.entries);
   const totalsStamp = useStore((s) => s.totalsStamp);
@@ -98,10 +95,10 @@ export function ReportsView() {
   const [customFrom, setCustomFrom] = useState(() => localDayKey(shiftDays(new Date(), -6)));
   const [customTo, setCustomTo] = useState(() => localDayKey(new Date()));
   const [busy, setBusy] = useState(false);
-  const [totals, setTotals] = useState<DayTotal[]>(() => lastAnswer<DayTotal[]>(TOTALS_KEY, totalsStamp) ?? []);
+  const [totals, setTotals] = useState<DayTotal[]>(() => lastAnswer<DayTotal[]>(REPORT_TOTALS, totalsStamp) ?? []);
   // The streak is not drawn before its day totals have answered once.
-  const [totalsLoaded, setTotalsLoaded] = useState(() => lastAnswer(TOTALS_KEY, totalsStamp) !== undefined);
-  const [stats, setStats] = useState<AllTimeStats | null>(() => lastAnswer<AllTimeStats>(STATS_KEY, totalsStamp) ?? null);
+  const [totalsLoaded, setTotalsLoaded] = useState(() => lastAnswer(REPORT_TOTALS, totalsStamp) !== undefined);
+  const [stats, setStats] = useState<AllTimeStats | null>(() => lastAnswer<AllTimeStats>(RECORDS, totalsStamp) ?? null);
   const [unbooked, setUnbooked] = useState(0);
   // The ranges ("this week", "last 7 days") and the streak move on at midnight.
   const today = useToday();
@@ -122,15 +119,12 @@ export function ReportsView() {
   // answer that comes after the next request (or after the view closed) is dropped.
   useEffect(() => {
     let live = true;
-    const now = new Date();
-    commands
-      .dailyTotals(shiftDays(now, -371).toISOString(), shiftDays(now, 1).toISOString())
-      .then((t) => live && setTotals(keepAnswer(TOTALS_KEY, totalsStamp, t)))
+    reportTotals(totalsStamp)
+      .then((t) => live && setTotals(t))
       .catch(() => live && setTotals([]))
       .finally(() => live && setTotalsLoaded(true));
-    commands
-      .allTimeStats()
-      .then((s) => live && setStats(keepAnswer(STATS_KEY, totalsStamp, s)))
+    allTimeRecords(totalsStamp)
+      .then((s) => live && setStats(s))
       .catch((e: unknown) => {
         console.error("all_time_stats failed:", e);
         if (live) setStats(null);
