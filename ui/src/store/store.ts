@@ -117,168 +117,168 @@ async function together(...tasks: Promise<unknown>[]): Promise<void> {
   if (first) throw (first as { e: unknown }).e;
 }
 
-export const useStore = create<AppStore>()((set, get) => {
-  // After an entry write that was stored: the patch worked out from its
-  // answer, or the reload of the entries and the running entry when the
-  // answer is not enough (a malformed answer counts as not enough).
-  async function patchEntries(work: (s: EntryState) => EntryPatch | null): Promise<void> {
-    let patch: EntryPatch | null = null;
+// After an entry write that was stored: the patch worked out from its
+// answer, or the reload of the entries and the running entry when the answer
+// is not enough (a malformed answer counts as not enough). Called from the
+// store's actions only.
+async function patchEntries(work: (s: EntryState) => EntryPatch | null): Promise<void> {
+  const s = useStore.getState();
+  let patch: EntryPatch | null = null;
+  try {
+    patch = work(s);
+  } catch (e) {
+    console.error("entry patch failed:", e);
+  }
+  if (!patch) {
+    await reloadAfterWrite(together(s.refreshRunning(), s.refreshEntries()));
+    return;
+  }
+  const p = patch;
+  useStore.setState((now) => ({
+    entries: p.entries,
+    running: p.running,
+    runningAlone: p.runningAlone,
+    entryStamp: now.entryStamp + 1,
+    totalsStamp: p.totalsChanged ? now.totalsStamp + 1 : now.totalsStamp,
+  }));
+  if (p.askRunning) await reloadAfterWrite(s.refreshRunning());
+}
+
+export const useStore = create<AppStore>()((set, get) => ({
+  view: "timer",
+  projects: [],
+  entries: [],
+  entryRange: null,
+  running: null,
+  runningAlone: false,
+  entryStamp: 0,
+  totalsStamp: 0,
+  ready: false,
+  error: null,
+  settings: loadSettings(),
+  autoTracking: false,
+  browserDetail: false,
+  rules: [],
+  quickAdd: false,
+  toasts: [],
+  lastToastId: 0,
+
+  setView(view) {
+    // The new view's figures are asked for now, not after its first frame.
+    if (view !== get().view) prefetchView(view, get().totalsStamp);
+    set({ view });
+  },
+  setQuickAdd: (quickAdd) => set({ quickAdd }),
+  setSettings(patch) {
+    const settings = { ...get().settings, ...patch };
+    set({ settings });
+    saveSettings(settings);
+  },
+
+  async init() {
+    const s = get();
     try {
-      patch = work(get());
+      await together(s.refreshProjects(), s.refreshEntries(), s.refreshRunning());
     } catch (e) {
-      console.error("entry patch failed:", e);
-    }
-    if (!patch) {
-      await reloadAfterWrite(together(get().refreshRunning(), get().refreshEntries()));
+      set({ ready: true, error: errorText(e) });
       return;
     }
-    const p = patch;
-    set((s) => ({
-      entries: p.entries,
-      running: p.running,
-      runningAlone: p.runningAlone,
-      entryStamp: s.entryStamp + 1,
-      totalsStamp: p.totalsChanged ? s.totalsStamp + 1 : s.totalsStamp,
-    }));
-    if (p.askRunning) await reloadAfterWrite(get().refreshRunning());
-  }
+    const [autoTracking, browserDetail, rules] = await Promise.all([
+      api.getAutoTracking().catch(() => false),
+      api.getBrowserDetail().catch(() => false),
+      api.listRules().catch(() => [] as AssignmentRule[]),
+    ]);
+    set({ autoTracking, browserDetail, rules, ready: true, error: null });
+  },
 
-  return {
-    view: "timer",
-    projects: [],
-    entries: [],
-    entryRange: null,
-    running: null,
-    runningAlone: false,
-    entryStamp: 0,
-    totalsStamp: 0,
-    ready: false,
-    error: null,
-    settings: loadSettings(),
-    autoTracking: false,
-    browserDetail: false,
-    rules: [],
-    quickAdd: false,
-    toasts: [],
-    lastToastId: 0,
+  async refreshProjects() {
+    set({ projects: await api.listProjects(true) });
+  },
+  async refreshEntries() {
+    const range = entryWindow();
+    const entries = await api.listEntries(range.from, range.to);
+    set((s) => ({ entries, entryRange: range, entryStamp: s.entryStamp + 1, totalsStamp: s.totalsStamp + 1 }));
+  },
+  async refreshRunning() {
+    const running = await api.getRunningEntry();
+    set({ running, runningAlone: running === null });
+  },
+  async refreshRules() {
+    set({ rules: await api.listRules() });
+  },
 
-    setView(view) {
-      // The new view's figures are asked for now, not after its first frame.
-      if (view !== get().view) prefetchView(view, get().totalsStamp);
-      set({ view });
-    },
-    setQuickAdd: (quickAdd) => set({ quickAdd }),
-    setSettings(patch) {
-      const settings = { ...get().settings, ...patch };
-      set({ settings });
-      saveSettings(settings);
-    },
+  async startTimer(projectId, description) {
+    const started = await api.startTimer(projectId, description);
+    await patchEntries((s) => afterStart(s, started));
+  },
+  async stopRunning() {
+    const running = get().running;
+    if (!running) return;
+    const stopped = await api.stopTimer(running.id);
+    await patchEntries((s) => afterStop(s, stopped));
+  },
 
-    async init() {
-      const s = get();
-      try {
-        await together(s.refreshProjects(), s.refreshEntries(), s.refreshRunning());
-      } catch (e) {
-        set({ ready: true, error: errorText(e) });
-        return;
-      }
-      const [autoTracking, browserDetail, rules] = await Promise.all([
-        api.getAutoTracking().catch(() => false),
-        api.getBrowserDetail().catch(() => false),
-        api.listRules().catch(() => [] as AssignmentRule[]),
-      ]);
-      set({ autoTracking, browserDetail, rules, ready: true, error: null });
-    },
+  async createProject(input) {
+    await api.createProject(input);
+    await reloadAfterWrite(get().refreshProjects());
+  },
+  async updateProject(id, input) {
+    await api.updateProject(id, input);
+    await reloadAfterWrite(get().refreshProjects());
+  },
+  async deleteProject(id) {
+    await api.deleteProject(id);
+    const s = get();
+    await reloadAfterWrite(together(s.refreshProjects(), s.refreshEntries(), s.refreshRules()));
+  },
 
-    async refreshProjects() {
-      set({ projects: await api.listProjects(true) });
-    },
-    async refreshEntries() {
-      const range = entryWindow();
-      const entries = await api.listEntries(range.from, range.to);
-      set((s) => ({ entries, entryRange: range, entryStamp: s.entryStamp + 1, totalsStamp: s.totalsStamp + 1 }));
-    },
-    async refreshRunning() {
-      const running = await api.getRunningEntry();
-      set({ running, runningAlone: running === null });
-    },
-    async refreshRules() {
-      set({ rules: await api.listRules() });
-    },
+  async createEntry(projectId, description, start, end, billable, tags) {
+    const created = await api.createEntry(projectId, description, start, end, billable, tags);
+    await patchEntries((s) => afterCreate(s, created));
+  },
+  async updateEntry(id, projectId, description, start, end, billable, tags) {
+    const updated = await api.updateEntry(id, projectId, description, start, end, billable, tags);
+    await patchEntries((s) => afterUpdate(s, updated));
+  },
+  async deleteEntry(id) {
+    await api.deleteEntry(id);
+    await patchEntries((s) => afterDelete(s, id));
+  },
 
-    async startTimer(projectId, description) {
-      const started = await api.startTimer(projectId, description);
-      await patchEntries((s) => afterStart(s, started));
-    },
-    async stopRunning() {
-      const running = get().running;
-      if (!running) return;
-      const stopped = await api.stopTimer(running.id);
-      await patchEntries((s) => afterStop(s, stopped));
-    },
+  async createRule(matchType, pattern, projectId) {
+    await api.createRule(matchType, pattern, projectId);
+    await reloadAfterWrite(get().refreshRules());
+  },
+  async deleteRule(id) {
+    await api.deleteRule(id);
+    await reloadAfterWrite(get().refreshRules());
+  },
 
-    async createProject(input) {
-      await api.createProject(input);
-      await reloadAfterWrite(get().refreshProjects());
-    },
-    async updateProject(id, input) {
-      await api.updateProject(id, input);
-      await reloadAfterWrite(get().refreshProjects());
-    },
-    async deleteProject(id) {
-      await api.deleteProject(id);
-      const s = get();
-      await reloadAfterWrite(together(s.refreshProjects(), s.refreshEntries(), s.refreshRules()));
-    },
+  async setAutoTracking(enabled) {
+    await api.setAutoTracking(enabled);
+    set({ autoTracking: enabled });
+  },
+  async setBrowserDetail(enabled) {
+    await api.setBrowserDetail(enabled);
+    set({ browserDetail: enabled });
+  },
 
-    async createEntry(projectId, description, start, end, billable, tags) {
-      const created = await api.createEntry(projectId, description, start, end, billable, tags);
-      await patchEntries((s) => afterCreate(s, created));
-    },
-    async updateEntry(id, projectId, description, start, end, billable, tags) {
-      const updated = await api.updateEntry(id, projectId, description, start, end, billable, tags);
-      await patchEntries((s) => afterUpdate(s, updated));
-    },
-    async deleteEntry(id) {
-      await api.deleteEntry(id);
-      await patchEntries((s) => afterDelete(s, id));
-    },
+  projectById(id) {
+    if (!id) return undefined;
+    return get().projects.find((p) => p.id === id);
+  },
 
-    async createRule(matchType, pattern, projectId) {
-      await api.createRule(matchType, pattern, projectId);
-      await reloadAfterWrite(get().refreshRules());
-    },
-    async deleteRule(id) {
-      await api.deleteRule(id);
-      await reloadAfterWrite(get().refreshRules());
-    },
-
-    async setAutoTracking(enabled) {
-      await api.setAutoTracking(enabled);
-      set({ autoTracking: enabled });
-    },
-    async setBrowserDetail(enabled) {
-      await api.setBrowserDetail(enabled);
-      set({ browserDetail: enabled });
-    },
-
-    projectById(id) {
-      if (!id) return undefined;
-      return get().projects.find((p) => p.id === id);
-    },
-
-    showToast(kind, text) {
-      const id = get().lastToastId + 1;
-      const toasts = [...get().toasts, { id, kind, text }].slice(-TOAST_LIMIT);
-      set({ toasts, lastToastId: id });
-      setTimeout(() => get().dismissToast(id), toastLifetimeMs(kind));
-    },
-    dismissToast(id) {
-      const toasts = get().toasts;
-      if (toasts.some((t) => t.id === id)) set({ toasts: toasts.filter((t) => t.id !== id) });
-    },
-  };
-});
+  showToast(kind, text) {
+    const id = get().lastToastId + 1;
+    const toasts = [...get().toasts, { id, kind, text }].slice(-TOAST_LIMIT);
+    set({ toasts, lastToastId: id });
+    setTimeout(() => get().dismissToast(id), toastLifetimeMs(kind));
+  },
+  dismissToast(id) {
+    const toasts = get().toasts;
+    if (toasts.some((t) => t.id === id)) set({ toasts: toasts.filter((t) => t.id !== id) });
+  },
+}));
 
 export const showToast = (kind: ToastKind, text: string) => useStore.getState().showToast(kind, text);
 export const dismissToast = (id: number) => useStore.getState().dismissToast(id);
