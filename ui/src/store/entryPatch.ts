@@ -70,7 +70,7 @@ const somethingRuns = (s: EntryState) => s.running !== null || !s.runningAlone;
 
 // The running entry once `id` no longer runs.
 function withoutRunning(s: EntryState, id: string): Pick<EntryPatch, "running" | "runningAlone" | "askRunning"> {
-  if (s.running?.id !== id && s.running !== null) return { running: s.running, runningAlone: s.runningAlone, askRunning: false };
+  if (s.running !== null && s.running.id !== id) return { running: s.running, runningAlone: s.runningAlone, askRunning: false };
   if (s.runningAlone) return { running: null, runningAlone: true, askRunning: false };
   return { running: null, runningAlone: false, askRunning: true };
 }
