@@ -169,14 +169,15 @@ describe("a write whose reload fails", { timeout: 240000 }, () => {
   });
   after(() => app?.close());
 
-  test("the entry editor stores once, closes and says so", async () => {
+  test("the entry editor stores once and shows the entry without reading the list again", async () => {
     await s.click(await s.waitForText(".head-tools .btn", "Manual"));
     await s.waitFor(".modal-overlay .modal");
     await (await s.find(".modal input[placeholder='What did you work on?']")).sendKeys("Stored once");
     app.failCommands({ list_entries: "database is locked" });
     await (await s.waitForText(".modal-actions .btn.primary", "Save")).click();
     await s.waitGone(".modal-overlay");
-    await s.waitForText(".toast", SAID);
+    await waitContent(app, ".entry-row", "Stored once");
+    assert.equal((await s.findAll(".toast")).length, 0, "no failure said");
     app.failCommands({});
     assert.equal(await count(app, "description = 'Stored once'"), 1);
     await app.screenshot("history-reload-failed-entry");

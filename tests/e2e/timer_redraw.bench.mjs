@@ -1,8 +1,11 @@
 // Speed of the timer view in the real application, not part of the test
 // run: with 90 days of entries (30 a day) loaded, the time from a start or a
-// stop in the page to the timer view redrawn, against the bare bridge round
-// trips of the same commands (the command, then the running entry and the
-// entry window together), measured side by side. The goal is at most 3x.
+// stop in the page to the timer view redrawn (the bar and the list's
+// running row both changed), against the command's bare round trip plus one
+// frame, measured side by side. The goal is at most 1.5x. Also printed: the
+// bare round trips a reload of the window would cost (the command, then the
+// running entry and the entry window together), and the bridge calls and
+// answer bytes the page made per start/stop.
 //   bash scripts/e2e.sh tests/e2e/timer_redraw.bench.mjs
 import { after, before, test } from "node:test";
 import assert from "node:assert/strict";
@@ -11,7 +14,7 @@ import { launchApp, waitUntil } from "./lib/index.mjs";
 const DAYS = 90;
 const PER_DAY = 30;
 const ROUNDS = 8;
-const GOAL = 3;
+const GOAL = 1.5;
 
 function seedEntries() {
   const entries = [];
@@ -40,6 +43,23 @@ const MEASURE = `
     o.observe(document.body, { subtree: true, childList: true, attributes: true, characterData: true });
   });
   const bar = () => document.querySelector(".timer-bar");
+  const listRuns = () => document.querySelector(".entry-row.running") !== null;
+  const handler = window.webkit.messageHandlers.bc;
+  const counted = { calls: 0, bytes: 0, names: {} };
+  if (!handler.__counted) {
+    const send = handler.postMessage.bind(handler);
+    handler.postMessage = (m) => {
+      const c = window.__bcCount;
+      const p = send(m);
+      if (!c) return p;
+      c.calls++;
+      const sent = JSON.parse(m);
+      const name = sent.name ?? sent.k;
+      c.names[name] = (c.names[name] || 0) + 1;
+      return p.then((r) => { c.bytes += r.length; return r; });
+    };
+    handler.__counted = true;
+  }
   const window90 = () => {
     const now = new Date();
     const from = new Date(now); from.setDate(from.getDate() - 90);
@@ -49,17 +69,26 @@ const MEASURE = `
   (async () => {
     const page = [];
     const bare = [];
+    const cmd = [];
+    const frames = [];
+    const dom = [];
     for (let i = 0; i < rounds; i++) {
+      window.__bcCount = counted;
       let t = performance.now();
       document.querySelector(".timer-btn.start").click();
-      await until(() => bar().classList.contains("running"));
+      await until(() => bar().classList.contains("running") && listRuns());
+      dom.push(performance.now() - t);
       await frame();
       page.push(performance.now() - t);
       t = performance.now();
       document.querySelector(".timer-btn.stop").click();
-      await until(() => !bar().classList.contains("running"));
+      await until(() => !bar().classList.contains("running") && !listRuns());
+      dom.push(performance.now() - t);
       await frame();
       page.push(performance.now() - t);
+      // The figures' answers that follow the redraw.
+      await new Promise((r) => setTimeout(r, 300));
+      window.__bcCount = null;
 
       t = performance.now();
       const started = await post("start_timer", { projectId: null, description: "" });
@@ -69,8 +98,18 @@ const MEASURE = `
       await post("stop_timer", { id: started.id });
       await Promise.all([post("get_running_entry", {}), post("list_entries", window90())]);
       bare.push(performance.now() - t);
+      await frame();
+      t = performance.now();
+      await frame();
+      frames.push(performance.now() - t);
+      t = performance.now();
+      const again = await post("start_timer", { projectId: null, description: "" });
+      cmd.push(performance.now() - t);
+      t = performance.now();
+      await post("stop_timer", { id: again.id });
+      cmd.push(performance.now() - t);
     }
-    done({ page, bare, rows: document.querySelectorAll(".entry-row").length });
+    done({ page, bare, cmd, frames, dom, counted, rows: document.querySelectorAll(".entry-row").length });
   })().catch((e) => done({ error: String(e) }));`;
 
 const median = (xs) => {
@@ -96,22 +135,41 @@ after(async () => {
   await app?.close();
 });
 
-test("a start or stop redraws the timer view within 3x the bare round trips", { timeout: 600000 }, async () => {
-  const r = { page: [], bare: [], rows: 0 };
+test("a start or stop redraws the timer view within 1.5x the command and one frame", { timeout: 600000 }, async () => {
+  const r = { page: [], bare: [], cmd: [], frames: [], rows: 0, calls: 0, bytes: 0, names: {} };
   for (let i = 0; i < ROUNDS; i++) {
     const one = await app.session.executeAsync(MEASURE, 1);
     assert.ok(!one.error, one.error);
     r.page.push(...one.page);
     r.bare.push(...one.bare);
+    r.cmd.push(...one.cmd);
+    r.frames.push(...one.frames);
+    r.startDom = [...(r.startDom ?? []), one.dom[0]];
+    r.stopDom = [...(r.stopDom ?? []), one.dom[1]];
+    r.startPage = [...(r.startPage ?? []), one.page[0]];
+    r.stopPage = [...(r.stopPage ?? []), one.page[1]];
     r.rows = one.rows;
+    r.calls += one.counted.calls;
+    r.bytes += one.counted.bytes;
+    for (const [k, v] of Object.entries(one.counted.names)) r.names[k] = (r.names[k] || 0) + v;
     console.log(`round ${i}: page ${one.page.map((x) => x.toFixed(0)).join("/")} ms, bare ${one.bare.map((x) => x.toFixed(0)).join("/")} ms`);
   }
   const page = median(r.page);
-  const bare = median(r.bare);
-  const ratio = page / bare;
+  const limit = median(r.cmd) + median(r.frames);
+  const ratio = page / limit;
   console.log(
     `timer view with ${r.rows} rows: start/stop to redraw median ${page.toFixed(1)} ms, ` +
-      `bare round trips median ${bare.toFixed(1)} ms, ratio ${ratio.toFixed(2)} (goal <= ${GOAL})`,
+      `command + one frame ${limit.toFixed(1)} ms, ratio ${ratio.toFixed(2)} (goal <= ${GOAL}); ` +
+      `a reload's bare round trips median ${median(r.bare).toFixed(1)} ms`,
+  );
+  const perToggle = 2 * ROUNDS;
+  console.log(
+    `start to redraw median ${median(r.startPage).toFixed(1)} ms, stop ${median(r.stopPage).toFixed(1)} ms; ` +
+    `page changed (before its frame) median start ${median(r.startDom).toFixed(1)} ms, stop ${median(r.stopDom).toFixed(1)} ms; ` +
+    `one idle frame median ${median(r.frames).toFixed(1)} ms; ` +
+    `command alone median ${median(r.cmd).toFixed(1)} ms; per start or stop the page made ` +
+      `${(r.calls / perToggle).toFixed(1)} bridge calls, ${Math.round(r.bytes / perToggle)} answer bytes ` +
+      `(${Object.entries(r.names).map(([k, v]) => `${k} ${v / perToggle}`).join(", ")})`,
   );
   assert.ok(ratio <= GOAL, `ratio ${ratio.toFixed(2)} above ${GOAL}`);
 });

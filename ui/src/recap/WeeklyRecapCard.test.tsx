@@ -85,10 +85,13 @@ describe("WeeklyRecapCard", () => {
     expect(fake.names()).toEqual(["all_time_stats"]);
   });
 
-  it("asks again when the entry window changes", async () => {
+  it("asks again when finished entries change, not for a change that leaves them", async () => {
     render(<WeeklyRecapCard />);
     await act(async () => {});
     act(() => useStore.setState({ entries: [...week] }));
+    await act(async () => {});
+    expect(fake.names()).toEqual(["all_time_stats"]);
+    act(() => useStore.setState((s) => ({ totalsStamp: s.totalsStamp + 1 })));
     await act(async () => {});
     expect(fake.names()).toEqual(["all_time_stats", "all_time_stats"]);
   });

@@ -1,11 +1,12 @@
 // Sums up the last complete week on the timer view, from Monday on, until
 // the user dismisses it for the rest of the week.
 import { useEffect, useState } from "react";
-import { allTimeStats } from "../api/commands";
 import type { AllTimeStats } from "../api/types";
 import { useToday } from "../clock/useClock";
 import { Icon } from "../design/Icon";
 import { formatDuration } from "../format";
+import { lastAnswer } from "../store/lastAnswer";
+import { RECORDS, allTimeRecords } from "../store/viewLoads";
 import { useStore } from "../store/store";
 import { computeRecap, goalPercent, longWeekday, recapDue, recapRecords, recapTrend, shortMonthDay } from "./compute";
 import { readDismissedWeek, writeDismissedWeek } from "./storage";
@@ -15,8 +16,9 @@ import "./recap.css";
 export function WeeklyRecapCard() {
   const entries = useStore((s) => s.entries);
   const goalHours = useStore((s) => s.settings.weeklyGoalHours);
+  const totalsStamp = useStore((s) => s.totalsStamp);
   const [dismissed, setDismissed] = useState(readDismissedWeek);
-  const [stats, setStats] = useState<AllTimeStats | null>(null);
+  const [stats, setStats] = useState<AllTimeStats | null>(() => lastAnswer<AllTimeStats>(RECORDS, totalsStamp) ?? null);
   // The recapped week moves on at Monday's midnight.
   const today = useToday();
 
@@ -24,17 +26,17 @@ export function WeeklyRecapCard() {
   const due = recapDue(recap, dismissed);
 
   // Records are asked for while the card shows and after every change of the
-  // entry window; an answer that arrives after the card went away is dropped.
+  // finished entries; an answer that arrives after the card went away is dropped.
   useEffect(() => {
     if (!due) return;
     let live = true;
-    allTimeStats()
+    allTimeRecords(totalsStamp)
       .then((s) => live && setStats(s))
       .catch(() => live && setStats(null));
     return () => {
       live = false;
     };
-  }, [due, entries, today]);
+  }, [due, totalsStamp, today]);
 
   if (!due) return null;
   const goal = goalPercent(recap.total, goalHours);

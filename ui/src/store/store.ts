@@ -1,15 +1,19 @@
 // The main window's shared state. Views select single fields; code outside
 // drawing reads useStore.getState() and calls its actions. Every write goes
-// through a command and then reloads the fields it can have changed; a
-// failed command runs no reload and rejects with the command's text, a
-// failed reload after a stored write rejects with a ReloadFailed.
+// through a command and then reloads the fields it can have changed (an
+// entry write patches the entries and the running entry from the command's
+// answer instead, when it can); a failed command changes nothing and rejects
+// with the command's text, a failed reload after a stored write rejects with
+// a ReloadFailed.
 import { create } from "zustand";
 import * as api from "../api/commands";
 import { errorText } from "../bridge";
 import type { AssignmentRule, MatchType, Project, ProjectInput, TimeEntry } from "../api/types";
 import { reloadAfterWrite } from "./afterWrite";
 import { entryWindow, type EntryRange } from "./entryWindow";
+import { afterCreate, afterDelete, afterStart, afterStop, afterUpdate, type EntryPatch, type EntryState } from "./entryPatch";
 import { loadSettings, saveSettings, type UiSettings } from "./settings";
+import { prefetchView } from "./viewLoads";
 
 export const VIEW_IDS = [
   "timer",
@@ -40,6 +44,15 @@ export interface AppStore {
   // The span `entries` was loaded for (null before the first load).
   entryRange: EntryRange | null;
   running: TimeEntry | null;
+  // Whether no entry runs in the core other than `running` (unknown, false,
+  // after a reload that found one running).
+  runningAlone: boolean;
+  // Counts every change of the stored entries, including ones outside the
+  // window: views that read entries of their own read them again.
+  entryStamp: number;
+  // Counts every change that can alter the figures read from the whole
+  // history (day totals, project totals, records): views holding them ask again.
+  totalsStamp: number;
   ready: boolean;
   error: string | null;
   settings: UiSettings;
@@ -104,12 +117,42 @@ async function together(...tasks: Promise<unknown>[]): Promise<void> {
   if (first) throw (first as { e: unknown }).e;
 }
 
+// After an entry write that was stored: the patch worked out from its
+// answer, or the reload of the entries and the running entry when the answer
+// is not enough (a malformed answer counts as not enough). Called from the
+// store's actions only.
+async function patchEntries(work: (s: EntryState) => EntryPatch | null): Promise<void> {
+  const s = useStore.getState();
+  let patch: EntryPatch | null = null;
+  try {
+    patch = work(s);
+  } catch (e) {
+    console.error("entry patch failed:", e);
+  }
+  if (!patch) {
+    await reloadAfterWrite(together(s.refreshRunning(), s.refreshEntries()));
+    return;
+  }
+  const p = patch;
+  useStore.setState((now) => ({
+    entries: p.entries,
+    running: p.running,
+    runningAlone: p.runningAlone,
+    entryStamp: now.entryStamp + 1,
+    totalsStamp: p.totalsChanged ? now.totalsStamp + 1 : now.totalsStamp,
+  }));
+  if (p.askRunning) await reloadAfterWrite(s.refreshRunning());
+}
+
 export const useStore = create<AppStore>()((set, get) => ({
   view: "timer",
   projects: [],
   entries: [],
   entryRange: null,
   running: null,
+  runningAlone: false,
+  entryStamp: 0,
+  totalsStamp: 0,
   ready: false,
   error: null,
   settings: loadSettings(),
@@ -120,7 +163,11 @@ export const useStore = create<AppStore>()((set, get) => ({
   toasts: [],
   lastToastId: 0,
 
-  setView: (view) => set({ view }),
+  setView(view) {
+    // The new view's figures are asked for now, not after its first frame.
+    if (view !== get().view) prefetchView(view, get().totalsStamp);
+    set({ view });
+  },
   setQuickAdd: (quickAdd) => set({ quickAdd }),
   setSettings(patch) {
     const settings = { ...get().settings, ...patch };
@@ -149,24 +196,26 @@ export const useStore = create<AppStore>()((set, get) => ({
   },
   async refreshEntries() {
     const range = entryWindow();
-    set({ entries: await api.listEntries(range.from, range.to), entryRange: range });
+    const entries = await api.listEntries(range.from, range.to);
+    set((s) => ({ entries, entryRange: range, entryStamp: s.entryStamp + 1, totalsStamp: s.totalsStamp + 1 }));
   },
   async refreshRunning() {
-    set({ running: await api.getRunningEntry() });
+    const running = await api.getRunningEntry();
+    set({ running, runningAlone: running === null });
   },
   async refreshRules() {
     set({ rules: await api.listRules() });
   },
 
   async startTimer(projectId, description) {
-    await api.startTimer(projectId, description);
-    await reloadAfterWrite(together(get().refreshRunning(), get().refreshEntries()));
+    const started = await api.startTimer(projectId, description);
+    await patchEntries((s) => afterStart(s, started));
   },
   async stopRunning() {
     const running = get().running;
     if (!running) return;
-    await api.stopTimer(running.id);
-    await reloadAfterWrite(together(get().refreshRunning(), get().refreshEntries()));
+    const stopped = await api.stopTimer(running.id);
+    await patchEntries((s) => afterStop(s, stopped));
   },
 
   async createProject(input) {
@@ -184,16 +233,16 @@ export const useStore = create<AppStore>()((set, get) => ({
   },
 
   async createEntry(projectId, description, start, end, billable, tags) {
-    await api.createEntry(projectId, description, start, end, billable, tags);
-    await reloadAfterWrite(together(get().refreshEntries(), get().refreshRunning()));
+    const created = await api.createEntry(projectId, description, start, end, billable, tags);
+    await patchEntries((s) => afterCreate(s, created));
   },
   async updateEntry(id, projectId, description, start, end, billable, tags) {
-    await api.updateEntry(id, projectId, description, start, end, billable, tags);
-    await reloadAfterWrite(together(get().refreshEntries(), get().refreshRunning()));
+    const updated = await api.updateEntry(id, projectId, description, start, end, billable, tags);
+    await patchEntries((s) => afterUpdate(s, updated));
   },
   async deleteEntry(id) {
     await api.deleteEntry(id);
-    await reloadAfterWrite(together(get().refreshEntries(), get().refreshRunning()));
+    await patchEntries((s) => afterDelete(s, id));
   },
 
   async createRule(matchType, pattern, projectId) {

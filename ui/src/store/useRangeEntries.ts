@@ -1,7 +1,7 @@
 // The entries a view needs for a range of its own (a reports range, a
 // timeline day): the store's when its window holds the range, otherwise
-// the range read from the core. Read again after every reload of the
-// store's entries (a write may have touched the range); an answer for a
+// the range read from the core. Read again after every change of the
+// store's entries (a write may have touched the range, even outside the window); an answer for a
 // range no longer asked for is dropped.
 import { useEffect, useState } from "react";
 import { listEntries } from "../api/commands";
@@ -19,6 +19,7 @@ interface Answer {
 export function useRangeEntries(fromMs: number, toMs: number): TimeEntry[] | null {
   const entries = useStore((s) => s.entries);
   const range = useStore((s) => s.entryRange);
+  const stamp = useStore((s) => s.entryStamp);
   const lo = fromMs - LEAD_MS;
   const hi = toMs;
   const readable = Number.isFinite(lo) && Number.isFinite(hi) && Math.abs(lo) < 8.64e15 && Math.abs(hi) < 8.64e15;
@@ -38,7 +39,7 @@ export function useRangeEntries(fromMs: number, toMs: number): TimeEntry[] | nul
     return () => {
       live = false;
     };
-  }, [own, lo, hi, entries]);
+  }, [own, lo, hi, entries, stamp]);
 
   if (!own) return entries;
   return answer && answer.lo === lo && answer.hi === hi ? answer.entries : null;

@@ -1,10 +1,11 @@
 // The projects list: active projects, then the archived ones, each with its
 // recent time, rate and budget meter.
 import { useEffect, useMemo, useState, type KeyboardEvent } from "react";
-import { projectTotals } from "../../api/commands";
-import type { Project } from "../../api/types";
+import type { Project, ProjectTotal } from "../../api/types";
 import { Icon } from "../../design/Icon";
 import { formatDuration } from "../../format";
+import { lastAnswer } from "../../store/lastAnswer";
+import { PROJECT_TOTALS, projectTotals } from "../../store/viewLoads";
 import { useStore } from "../../store/store";
 import { budgetMeter, monthSpent, windowTotals, type SecondsById } from "./budget";
 import { ProjectEditor } from "./ProjectEditor";
@@ -63,26 +64,30 @@ function ProjectRow({ project: p, month, allTime, tracked, onEdit }: RowProps) {
   );
 }
 
+const NONE: ProjectTotal[] = [];
+
 export function ProjectsView() {
   const projects = useStore((s) => s.projects);
   const entries = useStore((s) => s.entries);
-  const [allTime, setAllTime] = useState<SecondsById>(() => new Map());
+  const totalsStamp = useStore((s) => s.totalsStamp);
+  const [totals, setTotals] = useState<ProjectTotal[]>(() => lastAnswer<ProjectTotal[]>(PROJECT_TOTALS, totalsStamp) ?? NONE);
+  const allTime = useMemo<SecondsById>(() => new Map(totals.map((t) => [t.project_id, t.seconds])), [totals]);
   const [editor, setEditor] = useState<{ project?: Project } | null>(null);
 
-  // Asked again whenever the entry list changes; an answer that comes after
+  // Asked again whenever finished entries change; an answer that comes after
   // the next change is dropped, and a failure keeps the previous figures.
   useEffect(() => {
     let current = true;
-    projectTotals().then(
+    projectTotals(totalsStamp).then(
       (list) => {
-        if (current) setAllTime(new Map(list.map((t) => [t.project_id, t.seconds])));
+        if (current) setTotals(list);
       },
       () => {},
     );
     return () => {
       current = false;
     };
-  }, [entries]);
+  }, [totalsStamp]);
 
   const month = useMemo(() => monthSpent(entries, new Date()), [entries]);
   const tracked = useMemo(() => windowTotals(entries), [entries]);

@@ -92,7 +92,7 @@ describe("ReportsView", () => {
     const answers = [first.promise, Promise.resolve([{ day: "2026-05-13", seconds: 60 }, { day: "2026-05-12", seconds: 60 }])];
     fake.handlers.daily_totals = () => answers.shift();
     render(<ReportsView />);
-    act(() => useStore.setState({ entries: [entry({})] }));
+    act(() => useStore.setState((s) => ({ entries: [entry({})], totalsStamp: s.totalsStamp + 1 })));
     await waitFor(() => expect(text(".hero-stat:last-child .hero-value")).toBe(" 2 days"));
     await act(async () => first.resolve([]));
     expect(text(".hero-stat:last-child .hero-value")).toBe(" 2 days");

@@ -13,6 +13,8 @@ import { YearHeatmap } from "../../charts/YearHeatmap";
 import { useToday } from "../../clock/useClock";
 import { Icon, type IconName } from "../../design/Icon";
 import { currentStreak, dayLabel, formatAmount, formatDuration, localDayKey, weekStart } from "../../format";
+import { lastAnswer } from "../../store/lastAnswer";
+import { REPORT_TOTALS, RECORDS, allTimeRecords, reportTotals } from "../../store/viewLoads";
 import { useStore } from "../../store/store";
 import { useRangeEntries } from "../../store/useRangeEntries";
 import { insightLines, type Piece } from "./insights";
@@ -88,6 +90,7 @@ function RecordTile({ icon, value, label }: { icon: IconName; value: string; lab
 
 export function ReportsView() {
   const entries = useStore((s) => s.entries);
+  const totalsStamp = useStore((s) => s.totalsStamp);
   const projects = useStore((s) => s.projects);
   const rules = useStore((s) => s.rules);
   const goalHours = useStore((s) => s.settings.weeklyGoalHours);
@@ -100,10 +103,10 @@ export function ReportsView() {
   const [customFrom, setCustomFrom] = useState(() => localDayKey(shiftDays(new Date(), -6)));
   const [customTo, setCustomTo] = useState(() => localDayKey(new Date()));
   const [busy, setBusy] = useState(false);
-  const [totals, setTotals] = useState<DayTotal[]>([]);
+  const [totals, setTotals] = useState<DayTotal[]>(() => lastAnswer<DayTotal[]>(REPORT_TOTALS, totalsStamp) ?? []);
   // The streak is not drawn before its day totals have answered once.
-  const [totalsLoaded, setTotalsLoaded] = useState(false);
-  const [stats, setStats] = useState<AllTimeStats | null>(null);
+  const [totalsLoaded, setTotalsLoaded] = useState(() => lastAnswer(REPORT_TOTALS, totalsStamp) !== undefined);
+  const [stats, setStats] = useState<AllTimeStats | null>(() => lastAnswer<AllTimeStats>(RECORDS, totalsStamp) ?? null);
   const [unbooked, setUnbooked] = useState(0);
   // The ranges ("this week", "last 7 days") and the streak move on at midnight.
   const today = useToday();
@@ -120,18 +123,15 @@ export function ReportsView() {
   const weekSeconds = useMemo(() => goalWeekSeconds(entries, weekStart(new Date())), [entries, today]);
   const streak = currentStreak(totals);
 
-  // Day totals and records follow every change of the entry window; an
+  // Day totals and records follow every change of the finished entries; an
   // answer that comes after the next request (or after the view closed) is dropped.
   useEffect(() => {
     let live = true;
-    const now = new Date();
-    commands
-      .dailyTotals(shiftDays(now, -371).toISOString(), shiftDays(now, 1).toISOString())
+    reportTotals(totalsStamp)
       .then((t) => live && setTotals(t))
       .catch(() => live && setTotals([]))
       .finally(() => live && setTotalsLoaded(true));
-    commands
-      .allTimeStats()
+    allTimeRecords(totalsStamp)
       .then((s) => live && setStats(s))
       .catch((e: unknown) => {
         console.error("all_time_stats failed:", e);
@@ -140,7 +140,7 @@ export function ReportsView() {
     return () => {
       live = false;
     };
-  }, [entries, today]);
+  }, [totalsStamp, today]);
 
   const empty = !loadingRange && report.totalSeconds === 0;
   useEffect(() => {

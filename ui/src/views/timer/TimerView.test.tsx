@@ -121,8 +121,9 @@ describe("TimerView", () => {
       throw "bad from: x";
     };
     render(<TimerView />);
-    await waitFor(() => expect(fake.names()).toContain("daily_totals"));
-    expect(text(".today-tile-value")[2]).toBe("0 days");
+    expect(text(".today-tile-value")[2]).toBe("…");
+    await waitFor(() => expect(text(".today-tile-value")[2]).toBe("0 days"));
+    expect(fake.names()).toContain("daily_totals");
   });
 });
 

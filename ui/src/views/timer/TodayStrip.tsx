@@ -1,10 +1,11 @@
 // Today's total, this week's total against the goal, and the day streak.
 import { useEffect, useState } from "react";
 import { useToday } from "../../clock/useClock";
-import { dailyTotals } from "../../api/commands";
 import type { DayTotal } from "../../api/types";
 import { Icon } from "../../design/Icon";
-import { addDays, currentStreak, formatDuration } from "../../format";
+import { currentStreak, formatDuration } from "../../format";
+import { lastAnswer } from "../../store/lastAnswer";
+import { TODAY_TOTALS, todayTotals } from "../../store/viewLoads";
 import { useStore } from "../../store/store";
 import { meterWidth, todaySeconds, weekGoal, weekTotal } from "./timerMath";
 import { useNow } from "./useNow";
@@ -12,26 +13,26 @@ import { useNow } from "./useNow";
 export function TodayStrip() {
   const entries = useStore((s) => s.entries);
   const running = useStore((s) => s.running);
+  const totalsStamp = useStore((s) => s.totalsStamp);
   const goalHours = useStore((s) => s.settings.weeklyGoalHours);
   // Null until the first answer: the streak is not drawn from figures not yet loaded.
-  const [totals, setTotals] = useState<DayTotal[] | null>(null);
+  const [totals, setTotals] = useState<DayTotal[] | null>(() => lastAnswer<DayTotal[]>(TODAY_TOTALS, totalsStamp) ?? null);
   const tick = useNow(running !== null);
   const today = useToday();
   // Without a running timer nothing ticks; the day's turn redraws the tiles.
   const now = running ? tick : Date.now();
 
-  // Reloaded whenever the entry window or the day changes; only the latest answer counts.
+  // Reloaded whenever finished entries or the day change; only the latest answer counts.
   useEffect(() => {
     let current = true;
-    const at = new Date();
-    dailyTotals(addDays(at, -372).toISOString(), addDays(at, 1).toISOString()).then(
+    todayTotals(totalsStamp).then(
       (list) => current && setTotals(list),
       () => current && setTotals([]),
     );
     return () => {
       current = false;
     };
-  }, [entries, today]);
+  }, [totalsStamp, today]);
 
   const week = weekTotal(entries, running, now);
   const goal = weekGoal(week, goalHours);

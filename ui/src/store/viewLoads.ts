@@ -1,0 +1,88 @@
+// The whole-history figures the views ask for, each under one key. A view
+// switch starts its view's asks at once (prefetchView), so the answers are on
+// their way while the view is first drawn; the view's own ask on mount takes
+// over an ask the switch started for the same data instead of sending a
+// second one. Every answer is kept (lastAnswer.ts) for the next mount.
+import * as api from "../api/commands";
+import type { AllTimeStats, DayTotal, ProjectTotal } from "../api/types";
+import { getBridge, type Bridge } from "../bridge";
+import { addDays, localDayKey } from "../format";
+import { keepAnswer } from "./lastAnswer";
+
+interface Started {
+  via: Bridge | null;
+  stamp: number;
+  day: string;
+  promise: Promise<unknown>;
+}
+
+// Asks a switch started that no view has taken over yet.
+const started = new Map<string, Started>();
+
+function bridge(): Bridge | null {
+  try {
+    return getBridge();
+  } catch {
+    return null;
+  }
+}
+
+function ask<T>(key: string, stamp: number, load: () => Promise<T>, prefetch: boolean): Promise<T> {
+  const via = bridge();
+  const day = localDayKey(new Date());
+  const s = started.get(key);
+  started.delete(key);
+  if (!prefetch && s && s.stamp === stamp && s.day === day && s.via === via) return s.promise as Promise<T>;
+  let promise: Promise<T>;
+  try {
+    promise = load().then((v) => keepAnswer(key, stamp, v));
+  } catch (e) {
+    promise = Promise.reject(e);
+  }
+  if (prefetch) {
+    // Nobody may take it over; its failure is the view's to show when it asks.
+    promise.catch(() => started.get(key)?.promise === promise && started.delete(key));
+    started.set(key, { via, stamp, day, promise });
+  }
+  return promise;
+}
+
+// The timer view's strip: the streak over the last year.
+export const TODAY_TOTALS = "today:daily_totals";
+export function todayTotals(stamp: number, prefetch = false): Promise<DayTotal[]> {
+  return ask(TODAY_TOTALS, stamp, () => {
+    const at = new Date();
+    return api.dailyTotals(addDays(at, -372).toISOString(), addDays(at, 1).toISOString());
+  }, prefetch);
+}
+
+// The reports' year of day totals.
+export const REPORT_TOTALS = "reports:daily_totals";
+export function reportTotals(stamp: number, prefetch = false): Promise<DayTotal[]> {
+  return ask(REPORT_TOTALS, stamp, () => {
+    const now = new Date();
+    return api.dailyTotals(addDays(now, -371).toISOString(), addDays(now, 1).toISOString());
+  }, prefetch);
+}
+
+export const RECORDS = "all_time_stats";
+export function allTimeRecords(stamp: number, prefetch = false): Promise<AllTimeStats> {
+  return ask(RECORDS, stamp, () => api.allTimeStats(), prefetch);
+}
+
+export const PROJECT_TOTALS = "project_totals";
+export function projectTotals(stamp: number, prefetch = false): Promise<ProjectTotal[]> {
+  return ask(PROJECT_TOTALS, stamp, () => api.projectTotals(), prefetch);
+}
+
+/** Starts the asks of the view the user switched to. */
+export function prefetchView(view: string, stamp: number): void {
+  if (view === "reports") {
+    void reportTotals(stamp, true);
+    void allTimeRecords(stamp, true);
+  } else if (view === "projects") {
+    void projectTotals(stamp, true);
+  } else if (view === "timer") {
+    void todayTotals(stamp, true);
+  }
+}
