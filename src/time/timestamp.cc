@@ -201,6 +201,15 @@ std::string format_ts(TimePoint t) { return format_ts(to_instant(t)); }
 
 TimePoint parse_rfc3339(std::string_view text) { return to_time_point(parse_instant(text)); }
 
+bool is_readable_ts(std::string_view text) noexcept {
+  try {
+    parse_instant(text);
+    return true;
+  } catch (...) {
+    return false;
+  }
+}
+
 std::string canon_ts(std::string_view text) {
   try {
     return format_ts(parse_instant(text));

@@ -93,6 +93,54 @@ TEST_F(Bridge, MalformedMessagesAreRejected) {
   EXPECT_TRUE(backend.calls.empty());
 }
 
+// A payload nested a million deep from any page, the heads-up panel's
+// included, is refused before anything walks it; one within the limit goes on.
+TEST_F(Bridge, DeepMessagesAreRefusedBeforeAnythingWalksThem) {
+  auto emit = [](size_t depth, const char* open, const char* close) {
+    std::string m = R"({"k":"svc","op":"event.emit","args":{"event":"x","payload":)";
+    for (size_t i = 0; i < depth; ++i) m += open;
+    m += "1";
+    for (size_t i = 0; i < depth; ++i) m += close;
+    return m + "}}";
+  };
+  const std::string refused = "bridge message nests deeper than 128 levels";
+  for (const char* label : {"hud", "main"}) {
+    EXPECT_EQ(send(emit(1000000, "[", "]"), label)["err"], refused) << label;
+    EXPECT_EQ(send(emit(100000, "{\"a\":", "}"), label)["err"], refused) << label;
+  }
+  EXPECT_EQ(send(R"({"k":"cmd","name":"list_projects","args":{"x":)" + std::string(200, '[') +
+                 std::string(200, ']') + "}}")["err"],
+            refused);
+  EXPECT_TRUE(backend.calls.empty());
+  // Brackets inside texts are text.
+  JsonArgs r = send(R"({"k":"svc","op":"event.emit","args":{"event":"x","payload":")" + std::string(500, '[') +
+                    R"(\"[["}})");
+  EXPECT_EQ(r["ok"], "done");
+  r = send(emit(kMaxBridgeDepth - 3, "[", "]"));
+  EXPECT_EQ(r["ok"], "done");
+  ASSERT_EQ(backend.calls.size(), 2u);
+}
+
+TEST_F(Bridge, NumbersJsonCannotCarryAreNamed) {
+  struct Case {
+    std::string msg, err;
+  } cases[] = {
+      {R"({"k":"cmd","name":"x","args":{"n":1e400}})", "bridge message holds a number too large to read: 1e400"},
+      {R"({"k":"cmd","name":"x","args":{"n":-1e400}})", "bridge message holds a number too large to read: -1e400"},
+      {R"({"k":"cmd","name":"x","args":{"n":NaN}})",
+       "bridge message holds NaN or Infinity, which JSON has no number for"},
+      {R"({"k":"cmd","name":"x","args":{"n":-Infinity}})",
+       "bridge message holds NaN or Infinity, which JSON has no number for"},
+      {R"({"k":"cmd","name":"x",})", "bridge message is not JSON: syntax error at byte 23"},
+      {"[1]", "bridge message is not a JSON object"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(send(c.msg)["err"], c.err) << c.msg;
+  // A huge number is quoted in part.
+  std::string digits = "1" + std::string(400, '0') + "e400";
+  std::string err = send(R"({"k":"cmd","name":"x","args":{"n":)" + digits + "}}")["err"];
+  EXPECT_EQ(err, "bridge message holds a number too large to read: " + digits.substr(0, 200) + "\u2026");
+}
+
 TEST_F(Bridge, ServiceCallsAreCheckedAgainstTheCallersWindow) {
   JsonArgs r = send(R"({"k":"svc","op":"dialog.open","args":{}})", "hud");
   EXPECT_EQ(r["err"], "operation dialog.open is not allowed for window hud");
