@@ -3,6 +3,7 @@
 import type { Project } from "../api/types";
 import { useStore } from "../store/store";
 import "./entry-editor.css";
+import { projectColor } from "../design/projectColor";
 
 export function projectLabel(p: Project): string {
   const base = p.client ? `${p.client} · ${p.name}` : p.name;
@@ -21,7 +22,7 @@ export function ProjectSelect({ value, onChange, includeArchived = false }: Proj
   const shown = includeArchived ? projects : projects.filter((p) => !p.archived);
   return (
     <div className="project-select">
-      <span className="project-dot" style={{ background: selected ? selected.color : "var(--border)" }} />
+      <span className="project-dot" style={{ background: selected ? projectColor(selected.color) : "var(--border)" }} />
       <select
         aria-label="Project"
         value={value ?? ""}

@@ -9,6 +9,7 @@ import { QuickAddRow, quickAddSeconds } from "../quick-add/QuickAddRow";
 import { showToast, useStore, type ViewId } from "../store/store";
 import { clampSelection, paletteRows, type PaletteRow } from "./paletteRows";
 import "./palette.css";
+import { projectColor } from "../design/projectColor";
 
 async function runRow(row: PaletteRow<Project>): Promise<void> {
   const s = useStore.getState();
@@ -152,7 +153,7 @@ export function CommandPalette({ onClose }: { onClose: () => void }) {
                 <>
                   <span
                     className={row.kind === "resume" ? "pal-ico resume" : "pal-ico"}
-                    style={row.kind === "resume" && row.color ? { color: row.color } : undefined}
+                    style={row.kind === "resume" && row.color ? { color: projectColor(row.color) } : undefined}
                   >
                     <Icon name={row.icon} size={15} />
                   </span>

@@ -18,6 +18,7 @@ import { RANGES, computeRange, rangeLabel, type RangeKey } from "./range";
 import { UNBOOKED_HINT_SECONDS, billablePercent, computeReport, goalWeekSeconds, trendPercent, unbookedSeconds } from "./report";
 import "../../charts/trend.css";
 import "./reports.css";
+import { projectColor } from "../../design/projectColor";
 
 const NBSP = "\u00a0";
 
@@ -308,12 +309,12 @@ export function ReportsView() {
             <div className="bar-list">
               {report.projectRows.map((row) => (
                 <div key={row.id} className="bar-row">
-                  <span className="bar-dot" style={{ backgroundColor: row.color }} />
+                  <span className="bar-dot" style={{ backgroundColor: projectColor(row.color) }} />
                   <span className="bar-label">{row.client ? `${row.client} · ${row.name}` : row.name}</span>
                   <span className="bar-track">
                     <span
                       className="bar-fill"
-                      style={{ width: `${(row.seconds / report.maxProject) * 100}%`, backgroundColor: row.color }}
+                      style={{ width: `${(row.seconds / report.maxProject) * 100}%`, backgroundColor: projectColor(row.color) }}
                     />
                   </span>
                   <span className="bar-value">

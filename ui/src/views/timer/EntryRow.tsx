@@ -5,6 +5,7 @@ import { Icon } from "../../design/Icon";
 import { elapsedSeconds, formatDuration, formatTimeRange } from "../../format";
 import { useStore } from "../../store/store";
 import { useNow } from "./useNow";
+import { projectColor } from "../../design/projectColor";
 
 const ignore = () => {};
 
@@ -15,7 +16,7 @@ export function EntryRow({ entry, onOpen }: { entry: TimeEntry; onOpen: (entry: 
   const tags = entry.tags ? entry.tags.split(",") : [];
   return (
     <div className={isRunning ? "entry-row running" : "entry-row"}>
-      <span className="entry-dot" style={{ background: project ? project.color : "var(--border)" }} />
+      <span className="entry-dot" style={{ background: project ? projectColor(project.color) : "var(--border)" }} />
       <div className="entry-main" onClick={() => onOpen(entry)}>
         <div className="entry-desc">
           {entry.description ? entry.description : <span className="muted">No description</span>}
