@@ -5,6 +5,7 @@
 #include "time/local_time.h"
 #include "util/decimal.h"
 #include "util/error.h"
+#include "util/text.h"
 
 namespace bc {
 namespace {
@@ -214,7 +215,7 @@ std::string canon_ts(std::string_view text) {
   try {
     return format_ts(parse_instant(text));
   } catch (const Error& e) {
-    throw Error("invalid timestamp '" + std::string(text) + "': " + e.what());
+    throw Error("invalid timestamp '" + quoted_input(text) + "': " + e.what());
   }
 }
 

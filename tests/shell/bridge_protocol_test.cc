@@ -6,6 +6,7 @@
 #include "shell/bridge_protocol.h"
 #include "support/test_app.h"
 #include "util/error.h"
+#include "util/text.h"
 
 namespace bc::shell {
 namespace {
@@ -139,6 +140,36 @@ TEST_F(Bridge, NumbersJsonCannotCarryAreNamed) {
   std::string digits = "1" + std::string(400, '0') + "e400";
   std::string err = send(R"({"k":"cmd","name":"x","args":{"n":)" + digits + "}}")["err"];
   EXPECT_EQ(err, "bridge message holds a number too large to read: " + digits.substr(0, 200) + "\u2026");
+}
+
+// A 10 MB argument comes back as a short error, quoting its first 200
+// characters.
+TEST_F(Bridge, ErrorsQuoteAtMostTheStartOfTheInput) {
+  const std::string huge(10 << 20, 'x');
+  const std::string quoted = std::string(200, 'x') + "\u2026";
+  struct Case {
+    std::string msg, err;
+  } cases[] = {
+      {R"({"k":"cmd","name":"create_entry","args":{"projectId":null,"description":"","start":")" + huge +
+           R"(","end":null,"billable":null,"tags":null}})",
+       "invalid timestamp '" + quoted + "': input contains invalid characters"},
+      {R"({"k":"cmd","name":"list_projects","args":{"includeArchived":")" + huge + R"("}})",
+       "invalid args `includeArchived` for command `list_projects`: invalid type: string \"" + quoted +
+           "\", expected a boolean"},
+      {R"({"k":"cmd","name":")" + huge + R"("})", not_found_text(quoted)},
+      {R"({"k":"svc","op":")" + huge + R"("})", "operation " + quoted + " is not allowed for window main"},
+  };
+  for (const Case& c : cases) {
+    JsonArgs r = send(c.msg);
+    ASSERT_TRUE(r.contains("err")) << c.err;
+    EXPECT_EQ(r["err"], c.err);
+  }
+  // Short input is quoted whole, and a character is never split.
+  EXPECT_EQ(not_found_text("nope"), "Command nope not found");
+  std::string wide;
+  for (int i = 0; i < 201; ++i) wide += "\u00e9";
+  EXPECT_EQ(quoted_input(wide), wide.substr(0, 400) + "\u2026");
+  EXPECT_EQ(quoted_input(wide.substr(0, 400)), wide.substr(0, 400));
 }
 
 TEST_F(Bridge, ServiceCallsAreCheckedAgainstTheCallersWindow) {
