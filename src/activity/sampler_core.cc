@@ -32,6 +32,14 @@ void SamplerCore::tick() {
     open(std::move(app), std::move(domain), now);
     return;
   }
+  // The clock was set back: moving the end to now would make the segment end
+  // before it starts and lose what it held, so it stays closed where it ends
+  // and the activity goes on in a new one. Both are Timestamp texts, which
+  // order as their times.
+  if (now < current_->end) {
+    open(std::move(app), std::move(domain), now);
+    return;
+  }
   // A change ends the open segment where the next one starts, in one write.
   if (app != current_->app || domain != current_->domain) {
     SegmentWriter::Switched s = writer_.extend_then_insert(current_->id, app, domain, now);
@@ -39,7 +47,7 @@ void SamplerCore::tick() {
       current_.reset();
       return;
     }
-    current_ = Segment{std::move(app), std::move(domain), std::move(*s.id)};
+    current_ = Segment{std::move(app), std::move(domain), std::move(*s.id), now};
     return;
   }
   switch (writer_.extend(current_->id, now)) {
@@ -52,9 +60,11 @@ void SamplerCore::tick() {
       open(std::move(app), std::move(domain), now);
       return;
     case Extended::Yes:
+      current_->end = now;
       return;
   }
 }
+
 
 void SamplerCore::open(std::string app, std::optional<std::string> domain, const std::string& now) {
   auto id = writer_.insert(app, domain, now);
@@ -62,7 +72,7 @@ void SamplerCore::open(std::string app, std::optional<std::string> domain, const
     current_.reset();
     return;
   }
-  current_ = Segment{std::move(app), std::move(domain), std::move(*id)};
+  current_ = Segment{std::move(app), std::move(domain), std::move(*id), now};
 }
 
 }  // namespace bc::activity

@@ -21,6 +21,7 @@ struct Segment {
   std::string app;                    // exactly as stored, untrimmed
   std::optional<std::string> domain;  // none = detail NULL
   std::string id;
+  std::string end;  // its stored end: the time of the last write
 };
 
 struct SamplerInputs {

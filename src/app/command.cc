@@ -5,6 +5,7 @@
 
 #include "models/record_json.h"
 #include "util/error.h"
+#include "util/text.h"
 
 namespace bc {
 
@@ -37,7 +38,7 @@ std::vector<std::string> CommandTable::names() const {
 }
 
 std::string not_found_text(std::string_view name) {
-  return "Command " + std::string(name) + " not found";
+  return "Command " + quoted_input(name) + " not found";
 }
 
 namespace {

@@ -1,9 +1,11 @@
 #include "app/startup.h"
 
+#include <cerrno>
 #include <cstdlib>
 #include <system_error>
 
 #include "db/schema.h"
+#include "util/file_io.h"
 
 namespace bc {
 
@@ -15,6 +17,19 @@ std::filesystem::path xdg_dir(const char* var, const char* fallback) {
   const char* home = std::getenv("HOME");
   if (!home || !*home) throw Error(std::string("neither $") + var + " nor $HOME is set");
   return std::filesystem::path(home) / fallback;
+}
+
+// A full disk comes back from SQLite as "database or disk is full", or as
+// "disk I/O error" when the call that failed was one of the log's; either
+// way the user is told which disk to free. Another failure of the file
+// system gets its own text beside SQLite's.
+std::string store_failure_text(sqlite::Conn& c, const std::string& sqlite_text,
+                               const std::filesystem::path& dir) {
+  const int sys = sqlite3_system_errno(c.raw());
+  if (sys == ENOSPC || sqlite_text == sqlite3_errstr(SQLITE_FULL))
+    return "the disk holding " + dir.string() + " is full (" + sqlite_text + ")";
+  if (sys != 0) return sqlite_text + ": " + os_error_text(sys);
+  return sqlite_text;
 }
 
 }  // namespace
@@ -49,13 +64,13 @@ bool open_store(AppState& app, StartupError& err) {
   try {
     db::init(conn);
   } catch (const Error& e) {
-    err = {"failed to initialize schema", e.what()};
+    err = {"failed to initialize schema", store_failure_text(conn, e.what(), app.paths.data_dir)};
     return false;
   }
   try {
     db::seed_if_empty(conn);
   } catch (const Error& e) {
-    err = {"failed to seed defaults", e.what()};
+    err = {"failed to seed defaults", store_failure_text(conn, e.what(), app.paths.data_dir)};
     return false;
   }
   app.auto_tracking = std::make_shared<std::atomic<bool>>(db::meta_switch(conn, "auto_tracking"));

@@ -22,7 +22,8 @@ struct StartupError {
   std::string line() const { return fixed + ": " + detail; }
 };
 
-// Runs the steps; returns false and fills err on the first fatal failure.
+// Runs the steps; returns false and fills err on the first fatal failure. A
+// full disk is named as the disk holding the data folder.
 bool open_store(AppState& app, StartupError& err);
 
 }  // namespace bc

@@ -91,6 +91,7 @@ void import_backup(AppState& app, const std::string& path, const std::string& pa
     } catch (const Error&) {
       throw Error(kInvalidContents);
     }
+    if (!times_readable(data)) throw Error(kInvalidContents);
   }
   if (data.version != kBackupVersion) {
     throw Error("Unsupported backup version " + std::to_string(data.version) +
@@ -103,12 +104,12 @@ void import_backup(AppState& app, const std::string& path, const std::string& pa
     replace_data(c, data);
     app.auto_tracking->store(meta_on(data, "auto_tracking"), std::memory_order_relaxed);
     app.domain_detail->store(meta_on(data, "browser_detail"), std::memory_order_relaxed);
-    if (!db::get_meta(c, "device_id")) {
-      try {
-        db::set_meta(c, "device_id", app.ids->new_id());
-      } catch (const Error&) {
-        // The next start creates one.
-      }
+    // The restored data is a new installation's: a file's id could be
+    // another installation's, and the two would write one sync file.
+    try {
+      db::set_meta(c, "device_id", app.ids->new_id());
+    } catch (const Error&) {
+      // The next start creates one.
     }
   });
 }

@@ -77,4 +77,9 @@ class BackupWriter final : public BackupSink {
 // message; the restore shows its own text instead.
 BackupData read_backup(std::string_view text);
 
+// Whether every time of the records reads as a time (created_at, an entry's
+// start and end, a segment's start and end): a restore takes no file that
+// holds one that does not.
+bool times_readable(const BackupData& d);
+
 }  // namespace bc::backup

@@ -1,6 +1,5 @@
 #include "backup/restore.h"
 
-#include "app/ids.h"
 
 namespace bc::backup {
 
@@ -49,10 +48,10 @@ void insert_rows(sqlite::Conn& c, const BackupData& data) {
 
   sqlite::Stmt meta(c, "INSERT INTO meta (key, value) VALUES (?1, ?2)");
   for (const MetaPair& m : data.meta) {
-    if (m.first == "device_id" && !is_canonical_uuid_v4(m.second)) continue;
-    // A restored file never chooses where sync writes: the folder and the
-    // time of the last pass belong to this computer.
-    if (m.first == "sync_folder" || m.first == "sync_last") continue;
+    // A restored file never chooses where sync writes: the folder, the time
+    // of the last pass and the name of the own sync file belong to this
+    // installation.
+    if (m.first == "device_id" || m.first == "sync_folder" || m.first == "sync_last") continue;
     meta.bind(1, m.first).bind(2, m.second);
     meta.run();
     meta.reset();

@@ -13,14 +13,14 @@ namespace bc::backup {
 //
 // The delete triggers tombstone every id they remove; the tombstones of the
 // ids the backup brings back are removed again, or the next sync would see a
-// deletion as new as the restored row and delete it everywhere. A device_id
-// pair is taken only when it is a canonical version-4 UUID: the id names a
-// file in the sync folder. sync_folder and sync_last pairs are never taken.
+// deletion as new as the restored row and delete it everywhere. device_id,
+// sync_folder and sync_last pairs are never taken: the id names this
+// installation's file in the sync folder. The restore stores a new id.
 void replace_data(sqlite::Conn& c, const BackupData& data);
 
 // The inserting half of replace_data, in the caller's transaction, into
 // tables that hold none of the backup's keys (the restore benchmark's floor
-// runs it on a fresh database). Same device_id rule and errors as above.
+// runs it on a fresh database). Same meta rule and errors as above.
 void insert_rows(sqlite::Conn& c, const BackupData& data);
 
 }  // namespace bc::backup

@@ -39,7 +39,23 @@ Budget norm_budget(const OptNum& hours, const OptText& period) {
   return {rounded, std::string(period == "total" ? "total" : "month")};
 }
 
+bool is_hex_color(std::string_view c) {
+  if (c.size() != 4 && c.size() != 7) return false;
+  if (c[0] != '#') return false;
+  for (char ch : c.substr(1)) {
+    bool hex = (ch >= '0' && ch <= '9') || (ch >= 'a' && ch <= 'f') || (ch >= 'A' && ch <= 'F');
+    if (!hex) return false;
+  }
+  return true;
+}
+
 namespace {
+
+// A colour is drawn as a CSS and SVG value: anything but a hex colour could
+// name an address to fetch.
+void check_color(const std::string& color) {
+  if (!is_hex_color(color)) throw Error(kBadColor);
+}
 
 // Binds ?2..?8, the columns both create and update write, from the input.
 sqlite::Stmt& bind_fields(sqlite::Stmt& s, const ProjectInput& in) {
@@ -67,6 +83,7 @@ std::vector<Project> list_projects(Db& db, bool include_archived) {
 }
 
 Project create_project(Db& db, const Clock& clock, IdSource& ids, const ProjectInput& in) {
+  check_color(in.color);
   return db.with([&](sqlite::Conn& c) {
     const std::string id = ids.new_id();
     const std::string now = now_ts(clock);
@@ -80,6 +97,7 @@ Project create_project(Db& db, const Clock& clock, IdSource& ids, const ProjectI
 }
 
 Project update_project(Db& db, const std::string& id, const ProjectInput& in) {
+  check_color(in.color);
   return db.with([&](sqlite::Conn& c) {
     sqlite::Stmt s(c,
                    "UPDATE projects SET name = ?2, client = ?3, color = ?4, hourly_rate = ?5, "

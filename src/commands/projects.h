@@ -3,6 +3,7 @@
 // statements; change tracking is left to the table's triggers.
 #pragma once
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "app/clock.h"
@@ -34,9 +35,15 @@ Budget norm_budget(const OptNum& hours, const OptText& period);
 // Active projects by name (ASCII case ignored); with archived ones, active
 // first.
 std::vector<Project> list_projects(Db& db, bool include_archived);
-// The name is stored trimmed; client, color and rate exactly as given.
+// "#rgb" or "#rrggbb", hex digits of either case.
+bool is_hex_color(std::string_view color);
+inline constexpr const char* kBadColor = "Color must be a hex color: #rgb or #rrggbb.";
+
+// The name is stored trimmed; client, color and rate exactly as given. A
+// color that is not a hex color is refused with kBadColor, nothing stored.
 Project create_project(Db& db, const Clock& clock, IdSource& ids, const ProjectInput& in);
-// "Query returned no rows" for an unknown id, with nothing created.
+// "Query returned no rows" for an unknown id, with nothing created; the
+// same color rule as create_project.
 Project update_project(Db& db, const std::string& id, const ProjectInput& in);
 // The project's entries stay, without a project; its rules go with it.
 void delete_project(Db& db, const std::string& id);

@@ -34,7 +34,8 @@ TimeEntry start_timer(Db& db, const Clock& clock, IdSource& ids, const OptText& 
 
 TimeEntry stop_timer(Db& db, const Clock& clock, const std::string& id) {
   return db.with([&](sqlite::Conn& c) {
-    sqlite::Stmt(c, "UPDATE time_entries SET end = ?2 WHERE id = ?1 AND end IS NULL")
+    // As at a start: an entry that starts after now ends at its start.
+    sqlite::Stmt(c, "UPDATE time_entries SET end = max(start, ?2) WHERE id = ?1 AND end IS NULL")
         .bind(1, id)
         .bind(2, now_ts(clock))
         .run();

@@ -19,7 +19,8 @@ namespace bc::commands {
 TimeEntry start_timer(Db& db, const Clock& clock, IdSource& ids, const OptText& project_id,
                       const std::string& description);
 
-// Ends the entry at now if it still runs; an ended entry keeps its end.
+// Ends the entry at now if it still runs (one that starts later ends at its
+// start); an ended entry keeps its end.
 // "Query returned no rows" for an unknown id.
 TimeEntry stop_timer(Db& db, const Clock& clock, const std::string& id);
 

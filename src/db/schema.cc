@@ -12,12 +12,17 @@
 namespace bc::db {
 namespace {
 
-// Step 1. Tables come without the columns that later steps append, so a new
-// database and an upgraded one get them the same way.
-constexpr const char* kSchemaBatch = R"sql(
+// The connection's settings; outside any transaction, where SQLite ignores
+// foreign_keys and refuses a change of journal mode.
+constexpr const char* kSettings = R"sql(
 PRAGMA busy_timeout = 3000;
 PRAGMA journal_mode = WAL;
 PRAGMA foreign_keys = ON;
+)sql";
+
+// Step 1. Tables come without the columns that later steps append, so a new
+// database and an upgraded one get them the same way.
+constexpr const char* kSchemaBatch = R"sql(
 CREATE TABLE IF NOT EXISTS projects (
   id TEXT PRIMARY KEY,
   name TEXT NOT NULL,
@@ -66,8 +71,6 @@ CREATE TABLE IF NOT EXISTS tombstones (
   deleted_at TEXT NOT NULL,
   PRIMARY KEY (entity, id)
 );
-DROP INDEX IF EXISTS idx_rules_lookup;
-CREATE UNIQUE INDEX IF NOT EXISTS idx_rules_uniq ON assignment_rules(match_type, pattern);
 CREATE TABLE IF NOT EXISTS invoices (
   id TEXT PRIMARY KEY,
   number TEXT NOT NULL,
@@ -181,6 +184,24 @@ void ensure_trigger(sqlite::Conn& c, const Trigger& tr) {
 }
 
 // ---- end of the change-tracking triggers ----
+
+// The oldest layout let two rules share a match type and pattern; the unique
+// index cannot be built over them. The newest of each pair stays, the others
+// go as a delete goes (with a tombstone, so peers drop them too). Runs after
+// the backfill and the triggers, which give every rule a stamp to compare and
+// every removal its tombstone.
+void make_rules_unique(sqlite::Conn& c) {
+  c.exec(R"sql(
+DELETE FROM assignment_rules WHERE EXISTS (
+  SELECT 1 FROM assignment_rules AS n
+  WHERE n.match_type = assignment_rules.match_type AND n.pattern = assignment_rules.pattern
+    AND (n.updated_at, n.created_at, n.id) >
+        (assignment_rules.updated_at, assignment_rules.created_at, assignment_rules.id));
+DROP INDEX IF EXISTS idx_rules_lookup;
+CREATE UNIQUE INDEX IF NOT EXISTS idx_rules_uniq ON assignment_rules(match_type, pattern);
+)sql");
+}
+
 // ---- Indexes that keep reads in proportion to their answers ----
 // Each costs one probe when present; on an older file the first start builds
 // it from the rows there.
@@ -208,8 +229,10 @@ void add_read_indexes(sqlite::Conn& c) {
 }  // namespace
 
 void init(sqlite::Conn& c) {
-  // Each statement runs on its own in autocommit mode: what ran before a
-  // failure stays, and the next start carries on from there.
+  c.exec(kSettings);
+  // One transaction: an upgrade that fails, or is killed, leaves the file as
+  // it was, and the next start begins again from there.
+  sqlite::Tx tx(c, true);
   c.exec(kSchemaBatch);
 
   add_column_if_missing(c, "activity_segments", "detail", "TEXT");
@@ -234,9 +257,11 @@ void init(sqlite::Conn& c) {
   for (const char* t : kSyncedTables)
     for (const Trigger& tr : triggers_of(t)) ensure_trigger(c, tr);
 
+  make_rules_unique(c);
   add_read_indexes(c);
 
   if (!get_meta(c, "device_id")) set_meta(c, "device_id", new_uuid_v4());
+  tx.commit();
 }
 
 std::string seed_time_text(TimePoint t) {

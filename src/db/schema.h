@@ -10,8 +10,9 @@
 
 namespace bc::db {
 
-// Creates or upgrades everything; every step is safe to run again.
-// Throws Error with SQLite's text of the first statement that failed.
+// Creates or upgrades everything, in one transaction; every step is safe to
+// run again. Throws Error with SQLite's text of the first statement that
+// failed, and then the file is as it was before the call.
 void init(sqlite::Conn& c);
 // Inserts the default project "General" when there is no project.
 void seed_if_empty(sqlite::Conn& c);

@@ -4,12 +4,64 @@
 
 #include "shell/permissions.h"
 #include "util/error.h"
+#include "util/text.h"
 
 namespace bc::shell {
+namespace {
+
+// Whether the arrays and objects of text nest deeper than kMaxBridgeDepth.
+// Counted on the text, before any reading: the readers and writers that
+// walk a value recurse, and a page must not be able to exhaust the stack.
+bool nests_too_deep(std::string_view text) {
+  size_t depth = 0;
+  bool in_string = false;
+  for (size_t i = 0; i < text.size(); ++i) {
+    char c = text[i];
+    if (in_string) {
+      if (c == '\\') ++i;
+      else if (c == '"') in_string = false;
+      continue;
+    }
+    if (c == '"') {
+      in_string = true;
+    } else if (c == '[' || c == '{') {
+      if (++depth > kMaxBridgeDepth) return true;
+    } else if ((c == ']' || c == '}') && depth > 0) {
+      --depth;
+    }
+  }
+  return false;
+}
+
+// What is wrong with a message that does not read as JSON, in words.
+std::string unreadable_text(std::string_view text, const JsonArgs::exception& e) {
+  std::string what = e.what();
+  if (e.id == 406) {  // a number beyond the range of a double: "... parsing '<token>'"
+    size_t q = what.find('\'');
+    std::string token = q == std::string::npos ? "" : what.substr(q + 1, what.size() - q - 2);
+    return "bridge message holds a number too large to read: " + quoted_input(token);
+  }
+  if (const auto* pe = dynamic_cast<const JsonArgs::parse_error*>(&e)) {
+    size_t at = pe->byte == 0 ? 0 : pe->byte - 1;
+    if (at < text.size() && (text[at] == 'N' || text[at] == 'I'))
+      return "bridge message holds NaN or Infinity, which JSON has no number for";
+    return "bridge message is not JSON: syntax error at byte " + std::to_string(pe->byte);
+  }
+  return "bridge message is not JSON";
+}
+
+}  // namespace
 
 BridgeRequest parse_request(std::string_view text) {
-  JsonArgs msg = JsonArgs::parse(text.begin(), text.end(), nullptr, false);
-  if (msg.is_discarded() || !msg.is_object()) throw Error("bridge message is not a JSON object");
+  if (nests_too_deep(text))
+    throw Error("bridge message nests deeper than " + std::to_string(kMaxBridgeDepth) + " levels");
+  JsonArgs msg;
+  try {
+    msg = JsonArgs::parse(text.begin(), text.end());
+  } catch (const JsonArgs::exception& e) {
+    throw Error(unreadable_text(text, e));
+  }
+  if (!msg.is_object()) throw Error("bridge message is not a JSON object");
   auto k = msg.find("k");
   if (k == msg.end() || !k->is_string()) throw Error("bridge message has no kind");
   BridgeRequest r;

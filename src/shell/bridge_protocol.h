@@ -19,7 +19,13 @@ struct BridgeRequest {
   JsonArgs args;
 };
 
-// Throws Error with the text the page gets when the message is malformed.
+// Arrays and objects of a message nest at most this deep, as command
+// arguments do.
+inline constexpr size_t kMaxBridgeDepth = 128;
+
+// Throws Error with the text the page gets when the message is malformed:
+// not JSON (a number out of range and NaN named as such), nested too deep,
+// not an object, or without kind and name.
 BridgeRequest parse_request(std::string_view text);
 
 // {"ok":<body>} or {"err":"<text>"}.

@@ -1,6 +1,7 @@
 #include "shell/permissions.h"
 
 #include "shell/app_config.h"
+#include "util/text.h"
 
 namespace bc::shell {
 
@@ -52,7 +53,7 @@ bool operation_allowed(std::string_view label, std::string_view uri, std::string
 }
 
 std::string refusal_text(std::string_view label, std::string_view op) {
-  return "operation " + std::string(op) + " is not allowed for window " + std::string(label);
+  return "operation " + quoted_input(op) + " is not allowed for window " + std::string(label);
 }
 
 }  // namespace bc::shell

@@ -3,6 +3,8 @@
 #include <charconv>
 #include <optional>
 
+#include "time/timestamp.h"
+
 namespace bc::sync {
 namespace {
 
@@ -93,6 +95,22 @@ std::string tie_text(const SRule& r) {
   return TieText()
       .text(r.id).text(r.match_type).text(r.pattern).text(r.project_id).text(r.created_at)
       .text(r.updated_at).take();
+}
+
+// A record with a time nothing can read is passed over, as a damaged file
+// is: stored, it would travel on to every installation and blank the
+// windows that draw it.
+bool times_readable(const SProject& p) {
+  return is_readable_ts(p.created_at) && is_readable_ts(p.updated_at);
+}
+
+bool times_readable(const SEntry& e) {
+  return is_readable_ts(e.start) && (!e.end || is_readable_ts(*e.end)) &&
+         is_readable_ts(e.created_at) && is_readable_ts(e.updated_at);
+}
+
+bool times_readable(const SRule& r) {
+  return is_readable_ts(r.created_at) && is_readable_ts(r.updated_at);
 }
 
 // The local rows as records, read only for ties.
@@ -263,6 +281,7 @@ class Merger {
   }
 
   void project(const SProject& p) {
+    if (!times_readable(p)) return;
     bool had_tomb = false;
     if (decide("projects", p, had_tomb, project_unstamp_) == Apply::No) return;
     bool budget_sent = p.budget_hours.has_value() || p.budget_period.has_value();
@@ -277,6 +296,7 @@ class Merger {
   }
 
   void entry(const SEntry& e) {
+    if (!times_readable(e)) return;
     bool had_tomb = false;
     if (decide("time_entries", e, had_tomb, entry_unstamp_) == Apply::No) return;
     sqlite::Stmt& s = entry_upsert_;
@@ -288,6 +308,7 @@ class Merger {
   }
 
   void rule(const SRule& r) {
+    if (!times_readable(r)) return;
     bool had_tomb = false;
     bool tie = false;
     bool over_equal = false;

@@ -20,7 +20,7 @@ bool should_apply(sqlite::Conn& c, std::string_view table, const std::string& id
 
 // Foreign keys off, one BEGIN IMMEDIATE transaction: every payload's
 // projects, then entries, then rules, then tombstones, then the orphan
-// clean-up; commit. On any failure the transaction is rolled back and the
+// clean-up; commit. A record with a time that does not read is passed over. On any failure the transaction is rolled back and the
 // database's text thrown. Foreign keys are switched on again on every path.
 // The caller holds Db.
 void merge_payloads(sqlite::Conn& c, const std::vector<SyncPayload>& peers);

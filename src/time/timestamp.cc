@@ -5,6 +5,7 @@
 #include "time/local_time.h"
 #include "util/decimal.h"
 #include "util/error.h"
+#include "util/text.h"
 
 namespace bc {
 namespace {
@@ -201,11 +202,20 @@ std::string format_ts(TimePoint t) { return format_ts(to_instant(t)); }
 
 TimePoint parse_rfc3339(std::string_view text) { return to_time_point(parse_instant(text)); }
 
+bool is_readable_ts(std::string_view text) noexcept {
+  try {
+    parse_instant(text);
+    return true;
+  } catch (...) {
+    return false;
+  }
+}
+
 std::string canon_ts(std::string_view text) {
   try {
     return format_ts(parse_instant(text));
   } catch (const Error& e) {
-    throw Error("invalid timestamp '" + std::string(text) + "': " + e.what());
+    throw Error("invalid timestamp '" + quoted_input(text) + "': " + e.what());
   }
 }
 

@@ -26,6 +26,10 @@ TimePoint parse_rfc3339(std::string_view text);
 // Error("invalid timestamp '<text>': <reason>").
 std::string canon_ts(std::string_view text);
 
+// Whether parse_instant reads text: a time the interface, the reports and
+// the merge can work with. Never throws.
+bool is_readable_ts(std::string_view text) noexcept;
+
 // Seconds since the Unix epoch, rounded toward negative infinity.
 int64_t unix_seconds(TimePoint t);
 // Milliseconds since the Unix epoch, rounded toward negative infinity.

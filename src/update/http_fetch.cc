@@ -3,8 +3,10 @@
 #include <curl/curl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
+#include <cstdint>
 #include <cstring>
 #include <memory>
 
@@ -45,7 +47,7 @@ void perform(CURL* c, const std::string& url, const bool& overflow, const char* 
   char detail[CURL_ERROR_SIZE] = {0};
   curl_easy_setopt(c, CURLOPT_ERRORBUFFER, detail);
   CURLcode rc = curl_easy_perform(c);
-  if (overflow) throw Error(overflow_text);
+  if (overflow || rc == CURLE_FILESIZE_EXCEEDED) throw Error(overflow_text);
   if (rc == CURLE_WRITE_ERROR && !write_error.empty()) throw Error(write_error);
   if (rc != CURLE_OK) {
     std::string why = *detail ? detail : curl_easy_strerror(rc);
@@ -107,6 +109,7 @@ void download_to(const std::string& url, const HttpPolicy& policy, int fd, uint6
       curl_easy_getinfo(curl, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &len);
       std::optional<uint64_t> total;
       if (len >= 0) total = static_cast<uint64_t>(len);
+      if (total && *total > max) overflow = true;
       (*report)({DownloadReport::Kind::kStarted, total, 0});
       last = std::chrono::steady_clock::now();
     }
@@ -118,6 +121,9 @@ void download_to(const std::string& url, const HttpPolicy& policy, int fd, uint6
     }
   } sink{c.get(), fd, max_bytes};
   sink.report = &report;
+  // An announced length over the cap ends the transfer at its headers.
+  curl_easy_setopt(c.get(), CURLOPT_MAXFILESIZE_LARGE,
+                   static_cast<curl_off_t>(std::min<uint64_t>(max_bytes, INT64_MAX)));
   curl_easy_setopt(c.get(), CURLOPT_WRITEDATA, &sink);
   curl_easy_setopt(c.get(), CURLOPT_WRITEFUNCTION,
                    +[](char* p, size_t size, size_t count, void* d) -> size_t {
@@ -127,7 +133,7 @@ void download_to(const std::string& url, const HttpPolicy& policy, int fd, uint6
                      curl_easy_getinfo(s->curl, CURLINFO_RESPONSE_CODE, &status);
                      if (status >= 400) return n;  // an error page is not the package
                      s->start();
-                     if (s->received + n > s->max) {
+                     if (s->overflow || s->received + n > s->max) {
                        s->overflow = true;
                        return 0;
                      }

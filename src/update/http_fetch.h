@@ -29,7 +29,8 @@ struct DownloadReport {
 
 // Streams a GET into the open descriptor fd, at most max_bytes, reporting a
 // start, progress (coalesced, summing to the bytes received) and a finish.
-// Throws Error like fetch_text.
+// An announced length over max_bytes is refused at the headers, a body that
+// grows past it as soon as it does. Throws Error like fetch_text.
 void download_to(const std::string& url, const HttpPolicy& policy, int fd, uint64_t max_bytes,
                  const std::function<void(const DownloadReport&)>& report);
 

@@ -18,7 +18,6 @@ namespace bc::update {
 namespace {
 
 constexpr size_t kMaxManifest = 1 << 20;
-constexpr uint64_t kMaxPackage = 512ull << 20;
 
 std::string errno_text() { return std::strerror(errno); }
 
@@ -41,6 +40,27 @@ std::optional<std::string> opt_text(const nlohmann::json& obj, const char* key) 
 // most one stray file, which the next update replaces.
 std::filesystem::path staging_path(const std::filesystem::path& target) {
   return target.parent_path() / ("." + target.filename().string() + ".update");
+}
+
+// The "version:" field of a trusted comment, or none.
+std::optional<std::string> signed_version(std::string_view comment) {
+  constexpr std::string_view kField = "version:";
+  while (true) {
+    size_t tab = comment.find('\t');
+    std::string_view field = comment.substr(0, tab);
+    if (field.rfind(kField, 0) == 0) return std::string(field.substr(kField.size()));
+    if (tab == std::string_view::npos) return std::nullopt;
+    comment.remove_prefix(tab + 1);
+  }
+}
+
+// An older package signed in its day stays validly signed: without the
+// version under the signature, a manifest could offer it as a newer one.
+void check_signed_version(const Signature& sig, const std::string& offered) {
+  std::optional<std::string> v = signed_version(sig.trusted_comment);
+  if (!v) throw Error("The update's signature names no version");
+  if (*v != offered)
+    throw Error("The update's signature is for version " + *v + ", not for the offered " + offered);
 }
 
 void fsync_dir(const std::filesystem::path& dir) {
@@ -109,6 +129,9 @@ void Updater::download_and_install(const Offer& offer,
                                    const std::function<void(const DownloadReport&)>& report) const {
   PublicKey key = parse_public_key(config_.public_key);
   Signature sig = parse_signature(offer.signature);
+  // The comment is read before it is verified: verify_file below checks it,
+  // and a refusal needs no trust.
+  check_signed_version(sig, offer.version);
   const std::filesystem::path& target = config_.target;
   if (target.empty()) throw Error("The application's executable cannot be found");
   if (!config_.refusal.empty()) throw Error(config_.refusal);
@@ -128,7 +151,7 @@ void Updater::download_and_install(const Offer& offer,
     unlink(staged.c_str());
   };
   try {
-    download_to(offer.url, config_.policy, fd, kMaxPackage, report);
+    download_to(offer.url, config_.policy, fd, config_.max_package_bytes, report);
     if (fsync(fd) != 0) throw Error("Could not write the update to " + staged.string() + ": " + errno_text());
     close(fd);
     fd = -1;

@@ -7,16 +7,23 @@
 //   {"version": "0.27.0", "notes": "...", "pub_date": "<RFC 3339>",
 //    "platforms": {"linux-x86_64": {"url": "https://...",
 //                                   "signature": "<Base64 of the .minisig>"}}}
+// The package's signature binds it to its version: its trusted comment
+// holds the tab-separated field "version:<the manifest's version>", as the
+// release signing writes it (minisign -t), e.g.
+//   timestamp:1797400000\tfile:brindlecove\tversion:0.27.0
 // Blocking calls: run them off the main thread.
 #pragma once
 #include <filesystem>
 #include <functional>
+#include <cstdint>
 #include <optional>
 #include <string>
 
 #include "update/http_fetch.h"
 
 namespace bc::update {
+
+inline constexpr uint64_t kMaxPackageBytes = 512ull << 20;
 
 struct UpdaterConfig {
   std::string endpoint;         // the manifest's address
@@ -28,6 +35,7 @@ struct UpdaterConfig {
   // Set when `target` is not an installation to replace (it runs from its
   // build tree): installing fails with this text before any download.
   std::string refusal;
+  uint64_t max_package_bytes = kMaxPackageBytes;  // larger packages are refused
 };
 
 struct Offer {
@@ -55,7 +63,8 @@ class Updater {
   std::optional<Offer> check() const;
 
   // Downloads, verifies and installs; reports as download_to does. Throws
-  // Error; on any failure the executable is left as it was.
+  // Error; on any failure the executable is left as it was. A signature that
+  // names another version than the offer's is refused before the download.
   void download_and_install(const Offer& offer,
                             const std::function<void(const DownloadReport&)>& report) const;
 

@@ -1,5 +1,7 @@
 #include "util/json.h"
 
+#include "util/text.h"
+
 namespace bc {
 
 std::string dump_compact(const Json& value) {
@@ -26,7 +28,8 @@ std::string describe_found(const JsonArgs& v) {
     case JsonArgs::value_t::number_float:
       return "floating point " + v.dump();
     case JsonArgs::value_t::string:
-      return "string " + v.dump(-1, ' ', false, JsonArgs::error_handler_t::replace);
+      return "string " + JsonArgs(quoted_input(v.get_ref<const std::string&>()))
+                             .dump(-1, ' ', false, JsonArgs::error_handler_t::replace);
     case JsonArgs::value_t::array:
       return "a sequence";
     case JsonArgs::value_t::object:

@@ -70,4 +70,16 @@ size_t scalar_count(std::string_view s) {
   return count;
 }
 
+std::string quoted_input(std::string_view s) {
+  int32_t i = 0;
+  size_t count = 0;
+  const int32_t n = s.size() > INT32_MAX ? INT32_MAX : static_cast<int32_t>(s.size());
+  while (i < n && count < kQuotedChars) {
+    next_char(s, i);
+    ++count;
+  }
+  if (i >= static_cast<int32_t>(s.size())) return std::string(s);
+  return std::string(s.substr(0, static_cast<size_t>(i))) + "\u2026";
+}
+
 }  // namespace bc

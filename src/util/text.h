@@ -18,4 +18,9 @@ std::string_view trim_white_space(std::string_view s);
 // Unicode scalar values in s; each ill-formed UTF-8 sequence counts as one.
 size_t scalar_count(std::string_view s);
 
+// The caller's input as an error text quotes it: at most kQuotedChars
+// characters of it, then "…" when there was more, never a split character.
+inline constexpr size_t kQuotedChars = 200;
+std::string quoted_input(std::string_view s);
+
 }  // namespace bc

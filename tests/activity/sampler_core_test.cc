@@ -177,6 +177,29 @@ TEST_F(SamplerTest, ASegmentDeletedUnderTheSamplerGoesOnInANewRow) {
                                        "2024-05-01T09:00:20.000Z"}}));
 }
 
+// The clock set back 10 minutes, with the same application and with a
+// switch: what was recorded before the step stays, and nothing ends before
+// it starts.
+TEST_F(SamplerTest, AClockSetBackClosesTheSegmentAndOpensANewOne) {
+  for (const char* after : {"Terminal", "Editor"}) {
+    SCOPED_TRACE(after);
+    t_.exec("DELETE FROM activity_segments");
+    t_.clock.set("2024-05-01T09:00:00.000Z");
+    front_.value = "Terminal";
+    tick();
+    tick();
+    tick();
+    t_.clock.advance(-10min);
+    front_.value = after;
+    tick();
+    tick();
+    EXPECT_EQ(rows(), (std::vector<Row>{
+                          {after, std::nullopt, "2024-05-01T08:50:20.000Z", "2024-05-01T08:50:25.000Z"},
+                          {"Terminal", std::nullopt, "2024-05-01T09:00:05.000Z", "2024-05-01T09:00:15.000Z"},
+                      }));
+  }
+}
+
 TEST_F(SamplerTest, AFailedWriteDropsTheSegmentAndTheNextTickStartsAgain) {
   front_.value = "Terminal";
   tick();

@@ -254,25 +254,62 @@ TEST(BackupCommands, RestoreRemovesTombstonesOfReinsertedIdsOnly) {
             0);
 }
 
-TEST(BackupCommands, DeviceIdFromABackupOnlyWhenCanonical) {
-  const std::string good = "0b9c4b8e-3f6a-4d2e-9a7b-1c2d3e4f5a6b";
-  struct Case {
-    std::string value;
-    bool kept;
-  };
-  for (const Case& k : std::vector<Case>{{good, true},
-                                         {"../../etc/x", false},
-                                         {"0B9C4B8E-3F6A-4D2E-9A7B-1C2D3E4F5A6B", false},
-                                         {"0b9c4b8e-3f6a-1d2e-9a7b-1c2d3e4f5a6b", false},
-                                         {"", false}}) {
-    SCOPED_TRACE(k.value);
+// The id names this installation's own file in the sync folder: one taken
+// from a file could be another installation's, and the two would then
+// overwrite one file for ever.
+TEST(BackupCommands, RestoreNeverTakesTheDeviceIdOfTheFile) {
+  for (const std::string value : {"0b9c4b8e-3f6a-4d2e-9a7b-1c2d3e4f5a6b", "../../etc/x", ""}) {
+    SCOPED_TRACE(value);
     TestApp t;
-    fs::path file = sealed_file(t, minimal(Json::array({Json::array({"device_id", k.value})}).dump()));
+    const std::string before = t.query_text("SELECT value FROM meta WHERE key='device_id'").value();
+    fs::path file = sealed_file(t, minimal(Json::array({Json::array({"device_id", value})}).dump()));
     ASSERT_TRUE(t.call("import_backup", args(file, kPass)).ok);
     std::string device = t.query_text("SELECT value FROM meta WHERE key='device_id'").value();
     EXPECT_TRUE(is_canonical_uuid_v4(device));
-    EXPECT_EQ(device == k.value, k.kept);
+    EXPECT_NE(device, value);
+    EXPECT_NE(device, before);
   }
+}
+
+// One unreadable time would blank every window that draws the record.
+TEST(BackupCommands, ABackupWithAnUnreadableTimeIsRefusedAndChangesNothing) {
+  const std::string ok = "2024-02-01T09:00:00.000Z";
+  auto entry = [&](std::string start, std::string end, std::string created) {
+    return R"([{"id":"e1","description":"","start":")" + start + R"(","end":)" + end +
+           R"(,"created_at":")" + created + R"("}])";
+  };
+  auto segment = [&](std::string start, std::string end) {
+    return std::string(R"({"version":1,"projects":[],"entries":[],"activity":[["a1","Terminal",null,")") +
+           start + R"(",")" + end + R"(",")" + ok + R"("]],"rules":[],"meta":[]})";
+  };
+  std::string bad_project = minimal();
+  bad_project.replace(bad_project.find("2024-01-01T00:00:00.000Z"), 24, "0000-00-00");
+  const std::vector<std::pair<const char*, std::string>> cases = {
+      {"entry start", minimal("[]", entry("0000-00-00", "null", ok))},
+      {"entry end", minimal("[]", entry(ok, "\"0000-00-00\"", ok))},
+      {"entry created_at", minimal("[]", entry(ok, "null", "yesterday"))},
+      {"project created_at", bad_project},
+      {"segment start", segment("", ok)},
+      {"segment end", segment(ok, "2024-02-30T25:00:00.000Z")},
+      {"rule created_at",
+       std::string(R"({"version":1,"projects":[{"id":"p9","name":"N","color":"#000","archived":false,)") +
+           R"("created_at":")" + ok + R"("}],"entries":[],"activity":[],"rules":[{"id":"r1",)" +
+           R"("match_type":"app","pattern":"X","project_id":"p9","created_at":"c"}],"meta":[]})"},
+  };
+  for (const auto& [name, plain] : cases) {
+    SCOPED_TRACE(name);
+    TestApp t;
+    fill(t);
+    const std::string before = data_text(t);
+    Answer a = t.call("import_backup", args(sealed_file(t, plain), kPass));
+    EXPECT_FALSE(a.ok);
+    EXPECT_EQ(a.body, kInvalidContents);
+    EXPECT_EQ(data_text(t), before);
+  }
+  // The same file with readable times is restored.
+  TestApp t;
+  ASSERT_TRUE(t.call("import_backup", args(sealed_file(t, minimal("[]", entry(ok, "null", ok))), kPass)).ok);
+  EXPECT_EQ(t.query_text("SELECT id FROM time_entries"), "e1");
 }
 
 TEST(BackupCommands, SwitchesFollowTheBackupExactly) {
@@ -296,7 +333,8 @@ TEST(BackupCommands, SwitchesFollowTheBackupExactly) {
 TEST(BackupCommands, EntryDefaultsWhenBillableAndTagsAreAbsent) {
   TestApp t;
   fs::path file = sealed_file(
-      t, minimal("[]", R"([{"id":"e1","description":"d","start":"s","created_at":"c",)"
+      t, minimal("[]", R"([{"id":"e1","description":"d","start":"2024-02-01T09:00:00.000Z",)"
+                       R"("created_at":"2024-02-01T09:00:00.000Z",)"
                        R"("updated_at":"ignored","end":null}])"));
   ASSERT_TRUE(t.call("import_backup", args(file, kPass)).ok);
   EXPECT_EQ(t.query_text("SELECT billable || '|' || tags || '|' || ifnull(end, 'running') || '|' "
@@ -424,13 +462,14 @@ TEST(BackupCommands, FailureTable) {
     return p;
   };
   const std::string entry_without_project =
-      R"([{"id":"e1","project_id":"nope","description":"","start":"s","end":null,)"
-      R"("billable":true,"tags":"","created_at":"c"}])";
+      R"([{"id":"e1","project_id":"nope","description":"","start":"2024-02-01T09:00:00.000Z","end":null,)"
+      R"("billable":true,"tags":"","created_at":"2024-02-01T09:00:00.000Z"}])";
+  const std::string c = "2024-01-01T00:00:00.000Z";
   const std::string two_rules = std::string(R"({"version":1,"projects":[{"id":"p9","name":"N",)") +
-                                R"("color":"#000","archived":false,"created_at":"c"}],"entries":[],)"
+                                R"("color":"#000","archived":false,"created_at":")" + c + R"("}],"entries":[],)"
                                 R"("activity":[],"rules":[{"id":"r1","match_type":"app","pattern":"X",)"
-                                R"("project_id":"p9","created_at":"c"},{"id":"r2","match_type":"app",)"
-                                R"("pattern":"X","project_id":"p9","created_at":"c"}],"meta":[]})";
+                                R"("project_id":"p9","created_at":")" + c + R"("},{"id":"r2","match_type":"app",)"
+                                R"("pattern":"X","project_id":"p9","created_at":")" + c + R"("}],"meta":[]})";
   std::string version2 = minimal();
   version2.replace(version2.find(":1,"), 3, ":2,");
 

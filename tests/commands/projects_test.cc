@@ -64,14 +64,54 @@ TEST_F(Projects, CreateStoresTheInputWithATrimmedName) {
   ProjectInput in;
   in.name = "  Website  ";
   in.client = "  ACME  ";
-  in.color = "";
+  in.color = "#ABC";
   in.hourly_rate = -5;
   in.budget_hours = 12.345;
   in.budget_period = "total";
   Project p = create_project(t.db(), t.clock, t.ids, in);
-  EXPECT_EQ(p, (Project{test::SequentialIds::nth(1), "Website", std::string("  ACME  "), "", -5.0,
+  EXPECT_EQ(p, (Project{test::SequentialIds::nth(1), "Website", std::string("  ACME  "), "#ABC", -5.0,
                         12.35, std::string("total"), false, "2024-05-01T09:00:00.000Z"}));
   EXPECT_EQ(t.db().with([&](sqlite::Conn& c) { return fetch_project(c, p.id); }), p);
+}
+
+// A colour is drawn as a CSS and SVG value: one naming an address would make
+// the window fetch it.
+TEST_F(Projects, OnlyHexColorsAreStored) {
+  Project p = create("Kept");
+  const std::string kept_color = p.color;
+  struct Case {
+    const char* color;
+    bool ok;
+  } cases[] = {
+      {"#abc", true}, {"#A1B2C3", true}, {"#000000", true},
+      {"", false}, {"abc", false}, {"#ab", false}, {"#abcd", false}, {"#abcdefa", false},
+      {"#abcdeg", false}, {"url(http://example.com/x)", false}, {"red", false},
+      {"#abc;background:url(x)", false}, {" #abc", false}, {"#abc ", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.color);
+    EXPECT_EQ(is_hex_color(c.color), c.ok);
+    ProjectInput in;
+    in.name = "New";
+    in.color = c.color;
+    const int64_t before = t.query_int("SELECT COUNT(*) FROM projects");
+    if (c.ok) {
+      EXPECT_EQ(create_project(t.db(), t.clock, t.ids, in).color, c.color);
+      EXPECT_EQ(update_project(t.db(), p.id, in).color, c.color);
+      in.color = kept_color;
+      update_project(t.db(), p.id, in);
+      continue;
+    }
+    try {
+      create_project(t.db(), t.clock, t.ids, in);
+      ADD_FAILURE() << "created";
+    } catch (const Error& e) {
+      EXPECT_STREQ(e.what(), kBadColor);
+    }
+    EXPECT_THROW(update_project(t.db(), p.id, in), Error);
+    EXPECT_EQ(t.query_int("SELECT COUNT(*) FROM projects"), before);
+    EXPECT_EQ(t.query_text("SELECT color FROM projects WHERE id = '" + p.id + "'"), kept_color);
+  }
 }
 
 TEST_F(Projects, ListOrdersByNameWithArchivedLast) {
@@ -103,6 +143,7 @@ TEST_F(Projects, UpdateReplacesFieldsAndKeepsIdentity) {
 TEST_F(Projects, UpdateOfAnUnknownIdCreatesNothing) {
   ProjectInput in;
   in.name = "x";
+  in.color = "#123456";
   try {
     update_project(t.db(), "nope", in);
     FAIL() << "updated";

@@ -42,6 +42,15 @@ TEST_F(Timer, StartNeverEndsAnEntryBeforeItStarts) {
   EXPECT_EQ(test::running_count(t), 1);
 }
 
+TEST_F(Timer, StopNeverEndsAnEntryBeforeItStarts) {
+  // Started by a computer whose clock runs ahead, or before this clock was
+  // set back.
+  test::add_entry(t, "future", "2024-05-01T10:00:00.000Z");
+  TimeEntry stopped = stop_timer(t.db(), t.clock, "future");
+  EXPECT_EQ(stopped.end, "2024-05-01T10:00:00.000Z");
+  EXPECT_EQ(t.query_int("SELECT COUNT(*) FROM time_entries WHERE end < start"), 0);
+}
+
 TEST_F(Timer, StartStoresNoProjectAndATrimmedDescription) {
   TimeEntry e = start(std::nullopt, "  Deep work  ");
   EXPECT_EQ(e.id, test::SequentialIds::nth(1));

@@ -2,12 +2,17 @@
 
 #include <gtest/gtest.h>
 
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <chrono>
 #include <thread>
 
 #include <map>
 #include <set>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "app/ids.h"
@@ -410,18 +415,80 @@ TEST_F(DbFile, MiddleLayoutKeepsWhatItHad) {
   EXPECT_EQ(text1(c, "SELECT tags FROM time_entries"), "");
 }
 
-TEST_F(DbFile, DuplicateRulesInAnOldDatabaseFailTheStart) {
+// Two rules of one pair, as the oldest layout allowed: r2 is the newer.
+constexpr const char* kDuplicateRules = R"sql(
+INSERT INTO assignment_rules VALUES ('r2', 'app', 'Terminal', 'p1', '2023-01-05T00:00:00.000Z');
+INSERT INTO assignment_rules VALUES ('r0', 'app', 'Terminal', 'p1', '2023-01-03T00:00:00.000Z');
+INSERT INTO assignment_rules VALUES ('d1', 'domain', 'example.com', 'p1', '2023-01-03T00:00:00.000Z');
+)sql";
+
+TEST_F(DbFile, DuplicateRulesInAnOldDatabaseKeepTheNewestOfEachPair) {
   c.exec(kOldest);
-  c.exec("INSERT INTO assignment_rules VALUES ('r2', 'app', 'Terminal', 'p1', '2023-01-05T00:00:00.000Z')");
-  try {
-    init(c);
-    FAIL();
-  } catch (const Error& e) {
-    EXPECT_STREQ(e.what(), "UNIQUE constraint failed: assignment_rules.match_type, assignment_rules.pattern");
+  c.exec(kDuplicateRules);
+  init(c);
+  EXPECT_EQ(text1(c, "SELECT group_concat(id, ',') FROM (SELECT id FROM assignment_rules ORDER BY id)"), "d1,r2");
+  // The others went as a delete goes, so peers that hold them drop them too.
+  EXPECT_EQ(text1(c, "SELECT group_concat(id, ',') FROM (SELECT id FROM tombstones "
+                     "WHERE entity = 'assignment_rules' ORDER BY id)"),
+            "r0,r1");
+  EXPECT_TRUE(objects(c, "index").count("idx_rules_uniq"));
+  EXPECT_FALSE(objects(c, "index").count("idx_rules_lookup"));
+  EXPECT_TRUE(column_exists(c, "invoices", "due_date"));
+  EXPECT_EQ(int1(c, "SELECT COUNT(*) FROM time_entries"), 2);
+}
+
+TEST_F(DbFile, AFailedUpgradeChangesNothingInTheFile) {
+  c.exec(kOldest);
+  // Two invoices of one client with one number cannot be upgraded.
+  c.exec("DROP INDEX idx_invoices_number");
+  c.exec("INSERT INTO invoices (id, number, client, currency, issue_date, from_ts, to_ts, subtotal, tax_rate, "
+         "tax_amount, total, lines_json, created_at) VALUES ('i2', 'INV-1', 'Acme', 'EUR', '2023-02-01', "
+         "'a', 'b', 0, 0, 0, 0, '[]', 'c')");
+  c.exec(kDuplicateRules);
+  std::string before = dump(c);
+  EXPECT_THROW(init(c), Error);
+  EXPECT_EQ(dump(c), before);
+  sqlite::Conn again = reopen();
+  EXPECT_EQ(dump(again), before);
+}
+
+// The upgrade is killed just before it builds the unique index, after it
+// removed the duplicates: the file keeps its old layout and every rule, and
+// the next start upgrades it.
+TEST_F(DbFile, AKillDuringTheUpgradeLeavesTheOldFileAndTheNextStartUpgrades) {
+  c.exec(kOldest);
+  c.exec(kDuplicateRules);
+  std::string before = dump(c);
+  const std::string path = (dir.path() / "brindlecove.db").string();
+  pid_t pid = fork();
+  ASSERT_GE(pid, 0);
+  if (pid == 0) {
+    sqlite::Conn child = sqlite::Conn::open(path);
+    sqlite3_trace_v2(
+        child.raw(), SQLITE_TRACE_STMT,
+        [](unsigned, void*, void* stmt, void*) -> int {
+          const char* sql = sqlite3_sql(static_cast<sqlite3_stmt*>(stmt));
+          if (sql && std::string_view(sql).find("CREATE UNIQUE INDEX IF NOT EXISTS idx_rules_uniq") !=
+                         std::string_view::npos)
+            raise(SIGKILL);
+          return 0;
+        },
+        nullptr);
+    try {
+      init(child);
+    } catch (...) {
+    }
+    _exit(0);
   }
-  // Nothing was lost, and the rest of the batch has not run.
-  EXPECT_EQ(int1(c, "SELECT COUNT(*) FROM assignment_rules"), 2);
-  EXPECT_FALSE(column_exists(c, "invoices", "due_date"));
+  int status = 0;
+  ASSERT_EQ(waitpid(pid, &status, 0), pid);
+  ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL);
+
+  sqlite::Conn after = reopen();
+  EXPECT_EQ(dump(after), before);
+  init(after);
+  EXPECT_EQ(text1(after, "SELECT group_concat(id, ',') FROM (SELECT id FROM assignment_rules ORDER BY id)"),
+            "d1,r2");
 }
 
 // Trigger behaviour needs no file; memory keeps the many statements quick.

@@ -19,12 +19,12 @@ const segments = [
   { id: "s4", app: "Slack", detail: null, start: midnight - 3 * 3600_000, end: midnight - 2 * 3600_000 },
 ];
 
-async function seed({ invoke, sql }) {
+async function seed({ invoke, sql }, list = segments) {
   await invoke([
     { cmd: "create_project", args: { input: { name: "Kestrel", client: "Vantrell", color: "#0ea5e9" } } },
     { cmd: "create_project", args: { input: { name: "Ads", color: "#f97316" } } },
   ]);
-  const values = segments
+  const values = list
     .map((s) => `(${[s.id, s.app, s.detail, iso(s.start), iso(s.end), iso(s.start)].map(sqlQuote).join(", ")})`)
     .join(", ");
   await sql(`INSERT INTO activity_segments (id, app, detail, start, end, created_at) VALUES ${values}`);
@@ -111,14 +111,31 @@ describe("activity view", { timeout: 180000 }, () => {
   });
 });
 
+// The review drafts today's activity up to now, and in the first half hour
+// after midnight today has no half hour of it. So this run, the application
+// and its seed alike, takes a zone where it is now about noon, and its
+// segments lie an hour after the start of that local day.
+function zoneAtNoon() {
+  let offset = 12 - new Date().getUTCHours();
+  if (offset > 14) offset -= 24;
+  return offset === 0 ? "Etc/UTC" : `Etc/GMT${offset > 0 ? "-" : "+"}${Math.abs(offset)}`;
+}
+
 describe("daily review", { timeout: 180000 }, () => {
   let app;
   let kestrel;
+  let reviewBase;
+  const zone = process.env.TZ;
   before(async () => {
+    process.env.TZ = zoneAtNoon();
+    const today = new Date();
+    today.setHours(0, 0, 0, 0);
+    reviewBase = today.getTime() + 3600_000;
+    const reviewSegments = segments.map((s) => ({ ...s, start: s.start - base + reviewBase, end: s.end - base + reviewBase }));
     app = await launchApp({
       name: "daily-review",
       seed: async (ctx) => {
-        await seed(ctx);
+        await seed(ctx, reviewSegments);
         const [p] = await ctx.sql("SELECT id FROM projects WHERE name = 'Kestrel'");
         await ctx.invoke([{ cmd: "create_rule", args: { matchType: "app", pattern: "Code", projectId: p.id } }]);
         await ctx.sql("INSERT INTO meta (key, value) VALUES ('auto_tracking', 'on') ON CONFLICT(key) DO UPDATE SET value = 'on'");
@@ -137,6 +154,8 @@ describe("daily review", { timeout: 180000 }, () => {
   });
   after(async () => {
     await app?.close();
+    if (zone === undefined) delete process.env.TZ;
+    else process.env.TZ = zone;
   });
 
   test("past the review hour the card offers today's drafts on the timer view", async () => {
@@ -162,8 +181,8 @@ describe("daily review", { timeout: 180000 }, () => {
     await app.session.waitGone(".review-card", { timeout: 5000 });
     const rows = await app.sql("SELECT project_id, start, end FROM time_entries ORDER BY start");
     assert.deepEqual(rows, [
-      { project_id: kestrel.id, start: iso(base), end: iso(base + 10 * MIN) },
-      { project_id: kestrel.id, start: iso(base + 22 * MIN), end: iso(base + 30 * MIN) },
+      { project_id: kestrel.id, start: iso(reviewBase), end: iso(reviewBase + 10 * MIN) },
+      { project_id: kestrel.id, start: iso(reviewBase + 22 * MIN), end: iso(reviewBase + 30 * MIN) },
     ]);
     const stored = JSON.parse(await app.session.execute('return localStorage.getItem("brindlecove.dailyReview")'));
     assert.equal(Object.values(stored.days)[0], "accepted");

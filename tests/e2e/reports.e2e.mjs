@@ -43,7 +43,7 @@ function daysOf({ from, to }, now) {
   return out;
 }
 
-// Entries over the last six weeks, in the past only, some across midnight.
+// Entries over the last six weeks, some across midnight, and one today.
 function seedEntries(now, ids) {
   const list = [];
   for (let k = 1; k <= 42; k++) {
@@ -65,7 +65,9 @@ function seedEntries(now, ids) {
       list.push({ projectId: null, description: "Late fix", start: late.toISOString(), end: new Date(late.getTime() + 160 * 60_000).toISOString(), billable: true, tags: "" });
     }
   }
-  const t = new Date(now.getTime() - 45 * 60_000 - 5000);
+  // From the start of the local day, so it is today's at any hour (soon
+  // after midnight it ends later today) and never split across midnight.
+  const t = midnight(now);
   list.push({ projectId: ids[0], description: "Today", start: t.toISOString(), end: new Date(t.getTime() + 45 * 60_000).toISOString(), billable: true, tags: "" });
   return list;
 }

@@ -6,6 +6,7 @@
 #include "shell/bridge_protocol.h"
 #include "support/test_app.h"
 #include "util/error.h"
+#include "util/text.h"
 
 namespace bc::shell {
 namespace {
@@ -91,6 +92,84 @@ TEST_F(Bridge, MalformedMessagesAreRejected) {
     EXPECT_TRUE(r.contains("err") && r["err"].is_string()) << msg;
   }
   EXPECT_TRUE(backend.calls.empty());
+}
+
+// A payload nested a million deep from any page, the heads-up panel's
+// included, is refused before anything walks it; one within the limit goes on.
+TEST_F(Bridge, DeepMessagesAreRefusedBeforeAnythingWalksThem) {
+  auto emit = [](size_t depth, const char* open, const char* close) {
+    std::string m = R"({"k":"svc","op":"event.emit","args":{"event":"x","payload":)";
+    for (size_t i = 0; i < depth; ++i) m += open;
+    m += "1";
+    for (size_t i = 0; i < depth; ++i) m += close;
+    return m + "}}";
+  };
+  const std::string refused = "bridge message nests deeper than 128 levels";
+  for (const char* label : {"hud", "main"}) {
+    EXPECT_EQ(send(emit(1000000, "[", "]"), label)["err"], refused) << label;
+    EXPECT_EQ(send(emit(100000, "{\"a\":", "}"), label)["err"], refused) << label;
+  }
+  EXPECT_EQ(send(R"({"k":"cmd","name":"list_projects","args":{"x":)" + std::string(200, '[') +
+                 std::string(200, ']') + "}}")["err"],
+            refused);
+  EXPECT_TRUE(backend.calls.empty());
+  // Brackets inside texts are text.
+  JsonArgs r = send(R"({"k":"svc","op":"event.emit","args":{"event":"x","payload":")" + std::string(500, '[') +
+                    R"(\"[["}})");
+  EXPECT_EQ(r["ok"], "done");
+  r = send(emit(kMaxBridgeDepth - 3, "[", "]"));
+  EXPECT_EQ(r["ok"], "done");
+  ASSERT_EQ(backend.calls.size(), 2u);
+}
+
+TEST_F(Bridge, NumbersJsonCannotCarryAreNamed) {
+  struct Case {
+    std::string msg, err;
+  } cases[] = {
+      {R"({"k":"cmd","name":"x","args":{"n":1e400}})", "bridge message holds a number too large to read: 1e400"},
+      {R"({"k":"cmd","name":"x","args":{"n":-1e400}})", "bridge message holds a number too large to read: -1e400"},
+      {R"({"k":"cmd","name":"x","args":{"n":NaN}})",
+       "bridge message holds NaN or Infinity, which JSON has no number for"},
+      {R"({"k":"cmd","name":"x","args":{"n":-Infinity}})",
+       "bridge message holds NaN or Infinity, which JSON has no number for"},
+      {R"({"k":"cmd","name":"x",})", "bridge message is not JSON: syntax error at byte 23"},
+      {"[1]", "bridge message is not a JSON object"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(send(c.msg)["err"], c.err) << c.msg;
+  // A huge number is quoted in part.
+  std::string digits = "1" + std::string(400, '0') + "e400";
+  std::string err = send(R"({"k":"cmd","name":"x","args":{"n":)" + digits + "}}")["err"];
+  EXPECT_EQ(err, "bridge message holds a number too large to read: " + digits.substr(0, 200) + "\u2026");
+}
+
+// A 10 MB argument comes back as a short error, quoting its first 200
+// characters.
+TEST_F(Bridge, ErrorsQuoteAtMostTheStartOfTheInput) {
+  const std::string huge(10 << 20, 'x');
+  const std::string quoted = std::string(200, 'x') + "\u2026";
+  struct Case {
+    std::string msg, err;
+  } cases[] = {
+      {R"({"k":"cmd","name":"create_entry","args":{"projectId":null,"description":"","start":")" + huge +
+           R"(","end":null,"billable":null,"tags":null}})",
+       "invalid timestamp '" + quoted + "': input contains invalid characters"},
+      {R"({"k":"cmd","name":"list_projects","args":{"includeArchived":")" + huge + R"("}})",
+       "invalid args `includeArchived` for command `list_projects`: invalid type: string \"" + quoted +
+           "\", expected a boolean"},
+      {R"({"k":"cmd","name":")" + huge + R"("})", not_found_text(quoted)},
+      {R"({"k":"svc","op":")" + huge + R"("})", "operation " + quoted + " is not allowed for window main"},
+  };
+  for (const Case& c : cases) {
+    JsonArgs r = send(c.msg);
+    ASSERT_TRUE(r.contains("err")) << c.err;
+    EXPECT_EQ(r["err"], c.err);
+  }
+  // Short input is quoted whole, and a character is never split.
+  EXPECT_EQ(not_found_text("nope"), "Command nope not found");
+  std::string wide;
+  for (int i = 0; i < 201; ++i) wide += "\u00e9";
+  EXPECT_EQ(quoted_input(wide), wide.substr(0, 400) + "\u2026");
+  EXPECT_EQ(quoted_input(wide.substr(0, 400)), wide.substr(0, 400));
 }
 
 TEST_F(Bridge, ServiceCallsAreCheckedAgainstTheCallersWindow) {

@@ -8,7 +8,11 @@
 #include <cstdlib>
 #include <random>
 
+#include "backup/container.h"
+#include "sync/sync_payload.h"
 #include "sync/sync_sim.h"
+#include "support/file_text.h"
+#include "util/file_io.h"
 
 namespace bc::test {
 namespace {
@@ -207,6 +211,7 @@ class Fleet {
   }
 
   int syncs() const { return syncs_; }
+  const std::filesystem::path& folder() const { return folder_.path(); }
 
   std::string create_project(size_t i, const std::string& name) {
     Answer a = op(i, "create_project", {{"input", {{"name", name}, {"color", "#123456"}}}});
@@ -367,6 +372,49 @@ TEST(Convergence, EqualStampsSettleOnOneVersion) {
   std::string kept = f.text_on(0, "SELECT description FROM time_entries WHERE id = '" + entry + "'");
   EXPECT_TRUE(kept == "from one" || kept == "from two") << kept;
   EXPECT_EQ(f.at(0).t().query_int("SELECT COUNT(*) FROM assignment_rules"), 1);
+}
+
+// A writer that stored unreadable times: its file is read, its sound records
+// spread, and the damaged ones reach no installation nor any file written.
+TEST(Convergence, APeerFileWithUnreadableTimesSpreadsOnlyItsSoundRecords) {
+  Fleet f(3, 12);
+  std::string project = f.create_project(0, "Shared");
+  f.sync(0);
+  sync::SyncPayload peer;
+  peer.version = 1;
+  peer.device = "0000000f-0000-4000-8000-000000000000";
+  auto entry = [&](const std::string& id, const std::string& end) {
+    sync::SEntry e;
+    e.id = id;
+    e.project_id = project;
+    e.description = id;
+    e.start = "2024-05-01T08:00:00.000Z";
+    e.end = end;
+    e.created_at = "2024-05-01T09:00:00.000Z";
+    e.updated_at = "2024-05-01T09:00:00.000Z";
+    return e;
+  };
+  peer.entries = {entry("sound", "2024-05-01T09:00:00.000Z"), entry("unreadable-end", "0000-00-00")};
+  sync::SEntry bad_start = entry("unreadable-start", "2024-05-01T09:00:00.000Z");
+  bad_start.start = "yesterday";
+  peer.entries.push_back(bad_start);
+  peer.projects.push_back({"unreadable-project", "Bad", std::nullopt, "#000000", std::nullopt, {}, {}, false,
+                           "2024-13-01T00:00:00.000Z", "2024-05-01T09:00:00.000Z"});
+  write_file_atomic(f.folder() / (peer.device + ".bcsync"),
+                    backup::encrypt(sync::write_payload(peer), kPass));
+
+  EXPECT_LE(f.settle(kMaxRounds), kMaxRounds);
+  f.check_converged();
+  for (size_t i = 0; i < f.size(); ++i) {
+    EXPECT_EQ(f.at(i).ids_of("time_entries"), std::vector<std::string>{"sound"}) << i;
+    EXPECT_EQ(f.at(i).t().query_int("SELECT COUNT(*) FROM projects WHERE id = 'unreadable-project'"), 0) << i;
+  }
+  for (const auto& file : std::filesystem::directory_iterator(f.folder())) {
+    if (file.path().extension() != ".bcsync" || file.path().stem() == peer.device) continue;
+    sync::SyncPayload p = sync::read_payload(backup::decrypt(slurp(file.path()), kPass));
+    EXPECT_EQ(p.entries.size(), 1u) << file.path();
+    EXPECT_EQ(p.projects.size(), 4u) << file.path();  // each installation's General, and Shared
+  }
 }
 
 TEST(Convergence, SeededRandomMixesWithOneClockADayOff) {

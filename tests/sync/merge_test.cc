@@ -293,6 +293,47 @@ TEST_F(MergeTest, RecordsOfLaterTablesSeeRowsWrittenEarlierInThePass) {
   EXPECT_EQ(q("SELECT id FROM assignment_rules"), "r");
 }
 
+// One unreadable time keeps a record out; the file's other records are
+// still taken.
+TEST_F(MergeTest, ARecordWithAnUnreadableTimeIsPassedOver) {
+  const std::string bad = "0000-00-00";
+  SyncPayload p = payload();
+  p.projects.push_back(project("p-ok", T1));
+  SProject p_created = project("p-created", T1);
+  p_created.created_at = bad;
+  SProject p_updated = project("p-updated", bad);
+  p.projects.push_back(p_created);
+  p.projects.push_back(p_updated);
+  p.entries.push_back(entry("e-ok", T1));
+  for (const char* field : {"start", "end", "created_at", "updated_at"}) {
+    SEntry e = entry(std::string("e-") + field, T1);
+    e.end = T1;
+    if (std::string(field) == "start") e.start = bad;
+    if (std::string(field) == "end") e.end = bad;
+    if (std::string(field) == "created_at") e.created_at = "";
+    if (std::string(field) == "updated_at") e.updated_at = "zzzz";
+    p.entries.push_back(e);
+  }
+  p.rules.push_back(rule("r-ok", "A", "p-ok", T1));
+  SRule r_created = rule("r-created", "B", "p-ok", T1);
+  r_created.created_at = bad;
+  p.rules.push_back(r_created);
+  p.rules.push_back(rule("r-updated", "C", "p-ok", "9999-99-99T00:00:00.000Z"));
+  merge(p);
+  EXPECT_EQ(q("SELECT group_concat(id) FROM (SELECT id FROM projects WHERE id LIKE 'p-%' ORDER BY id)"), "p-ok");
+  EXPECT_EQ(q("SELECT group_concat(id) FROM (SELECT id FROM time_entries ORDER BY id)"), "e-ok");
+  EXPECT_EQ(q("SELECT group_concat(id) FROM (SELECT id FROM assignment_rules ORDER BY id)"), "r-ok");
+
+  // Nor does one replace a readable local row.
+  SyncPayload later = payload();
+  SEntry e = entry("e-ok", T2);
+  e.end = bad;
+  later.entries.push_back(e);
+  merge(later);
+  EXPECT_EQ(q("SELECT updated_at FROM time_entries WHERE id = 'e-ok'"), T1);
+  EXPECT_EQ(t.query_int("SELECT COUNT(*) FROM time_entries WHERE end IS NOT NULL"), 0);
+}
+
 TEST_F(MergeTest, AFailureLeavesNoPartialMergeAndForeignKeysOn) {
   t.exec("CREATE TRIGGER boom BEFORE INSERT ON time_entries WHEN NEW.description = 'boom' "
          "BEGIN SELECT RAISE(ABORT, 'boom'); END;");

@@ -134,13 +134,17 @@ void HttpsServer::serve() {
       }
       std::string head = "HTTP/1.1 " + std::to_string(r.status) + " " + reason(r.status) + "\r\n";
       if (!r.location.empty()) head += "Location: " + r.location + "\r\n";
-      if (r.content_length) head += "Content-Length: " + std::to_string(r.body.size()) + "\r\n";
+      if (!r.length.empty()) head += "Content-Length: " + r.length + "\r\n";
+      else if (r.content_length) head += "Content-Length: " + std::to_string(r.body.size()) + "\r\n";
       head += "Connection: close\r\n\r\n";
       std::string out = head + r.body;
       for (size_t at = 0; at < out.size();) {
         int n = SSL_write(ssl, out.data() + at, static_cast<int>(std::min<size_t>(out.size() - at, 16384)));
         if (n <= 0) break;
         at += static_cast<size_t>(n);
+      }
+      // Waits (at most the receive time-out) for the client to give up.
+      while (r.hold && SSL_read(ssl, buf, sizeof buf) > 0) {
       }
       SSL_shutdown(ssl);
     }

@@ -16,6 +16,8 @@ struct Route {
   std::string body;
   bool content_length = true;  // false: the body ends when the connection does
   std::string location;        // set: a redirect there
+  std::string length;          // set: announced as the Content-Length instead
+  bool hold = false;           // keep the connection open after the answer, until the client closes it
 };
 
 class HttpsServer {

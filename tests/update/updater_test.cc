@@ -43,8 +43,14 @@ struct TestKey {
     return "untrusted comment: minisign public key: 4B4B4B4B4B4B4B4B\n" + b64("Ed" + id + bytes(pk, 32)) + "\n";
   }
   std::string public_b64() const { return b64(public_doc()); }
-  std::string sign(const std::string& content, bool hashed = true,
-                   const std::string& comment = "timestamp:1797400000\tfile:brindlecove") const {
+  // The release signing's comment, naming the version it signs.
+  static std::string comment_for(const std::string& version) {
+    return "timestamp:1797400000\tfile:brindlecove\tversion:" + version;
+  }
+  std::string sign(const std::string& content, const std::string& version = "0.27.0", bool hashed = true) const {
+    return sign_with_comment(content, comment_for(version), hashed);
+  }
+  std::string sign_with_comment(const std::string& content, const std::string& comment, bool hashed = true) const {
     std::string msg = content;
     if (hashed) {
       unsigned char h[64];
@@ -259,7 +265,7 @@ TEST_F(UpdaterTest, InstallsAVerifiedPackageOverTheExecutableWithAndWithoutALeng
   }
   // The legacy form signs the file itself.
   std::ofstream(target, std::ios::binary | std::ios::trunc) << "old build";
-  publish("0.27.0", key.sign(package, false));
+  publish("0.27.0", key.sign(package, "0.27.0", false));
   install(*Updater(config()).check());
   EXPECT_EQ(target_text(), package);
 }
@@ -344,6 +350,110 @@ TEST(Updater, KnowsWhatLiesInsideAFolder) {
   };
   for (const Case& c : cases)
     EXPECT_EQ(lies_inside(c.file, c.folder), c.want) << c.file << " in " << c.folder;
+}
+
+// An older package keeps its valid signature: the version under the
+// signature must be the one offered.
+TEST_F(UpdaterTest, ASignatureForAnotherVersionIsRefused) {
+  struct Case {
+    const char* what;
+    std::string signature;
+    const char* expect;
+  } cases[] = {
+      {"an older release's package", key.sign(package, "0.26.0"),
+       "The update's signature is for version 0.26.0, not for the offered 0.27.0"},
+      {"a version with more after it", key.sign(package, "0.27.0-beta"), "is for version 0.27.0-beta"},
+      {"no version at all", key.sign_with_comment(package, "timestamp:1797400000\tfile:brindlecove"),
+       "The update's signature names no version"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    server.route("/brindlecove-new", {200, package});
+    publish("0.27.0", c.signature);
+    std::optional<Offer> o = Updater(config()).check();
+    ASSERT_TRUE(o);
+    try {
+      install(*o);
+      ADD_FAILURE() << "installed";
+    } catch (const Error& e) {
+      EXPECT_NE(std::string(e.what()).find(c.expect), std::string::npos) << e.what();
+    }
+    EXPECT_EQ(target_text(), "old build");
+    EXPECT_EQ(std::distance(fs::directory_iterator(target.parent_path()), fs::directory_iterator()), 1);
+  }
+  // The version field may stand anywhere in the comment.
+  server.route("/brindlecove-new", {200, package});
+  publish("0.27.0", key.sign_with_comment(package, "version:0.27.0\tfile:brindlecove"));
+  install(*Updater(config()).check());
+  EXPECT_EQ(target_text(), package);
+}
+
+TEST_F(UpdaterTest, APackageOverTheCapIsRefusedAtOnce) {
+  EXPECT_EQ(UpdaterConfig().max_package_bytes, 512ull << 20);
+  publish("0.27.0", key.sign(package));
+  std::optional<Offer> o = Updater(config()).check();
+  ASSERT_TRUE(o);
+  struct Case {
+    const char* what;
+    test::Route route;
+  } cases[] = {
+      // A server that announces the real cap's worth and more, then stalls:
+      // the refusal comes at the headers, not after a download or a time-out.
+      {"announced length", {200, "PPPP", true, "", std::to_string((512ull << 20) + 1), true}},
+      {"announced length far beyond", {200, "PPPP", true, "", "99999999999999", true}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    server.route("/brindlecove-new", c.route);
+    UpdaterConfig cfg = config();
+    cfg.policy.low_speed_window_s = 4;
+    try {
+      Updater(cfg).download_and_install(*o, [](const DownloadReport&) {});
+      ADD_FAILURE() << "installed";
+    } catch (const Error& e) {
+      EXPECT_NE(std::string(e.what()).find("is larger than 536870912 bytes"), std::string::npos) << e.what();
+    }
+    EXPECT_EQ(target_text(), "old build");
+    EXPECT_EQ(std::distance(fs::directory_iterator(target.parent_path()), fs::directory_iterator()), 1);
+  }
+  // Bytes past a smaller cap, with and without an announced length.
+  for (bool length : {true, false}) {
+    SCOPED_TRACE(length ? "with Content-Length" : "close-delimited");
+    server.route("/brindlecove-new", {200, package, length});
+    UpdaterConfig cfg = config();
+    cfg.max_package_bytes = package.size() - 1;
+    uint64_t written = 0;
+    try {
+      Updater(cfg).download_and_install(*o, [&](const DownloadReport& r) { written += r.chunk; });
+      ADD_FAILURE() << "installed";
+    } catch (const Error& e) {
+      EXPECT_NE(std::string(e.what()).find("is larger than"), std::string::npos) << e.what();
+    }
+    EXPECT_LE(written, cfg.max_package_bytes);
+    EXPECT_EQ(target_text(), "old build");
+    EXPECT_EQ(std::distance(fs::directory_iterator(target.parent_path()), fs::directory_iterator()), 1);
+  }
+  // Exactly the cap is taken.
+  server.route("/brindlecove-new", {200, package});
+  UpdaterConfig cfg = config();
+  cfg.max_package_bytes = package.size();
+  Updater(cfg).download_and_install(*o, [](const DownloadReport&) {});
+  EXPECT_EQ(target_text(), package);
+}
+
+TEST_F(UpdaterTest, APackageRedirectedToPlainHttpIsRefused) {
+  publish("0.27.0", key.sign(package));
+  std::optional<Offer> o = Updater(config()).check();
+  ASSERT_TRUE(o);
+  server.route("/brindlecove-new", {302, "", true, "http://127.0.0.1:9/brindlecove-new"});
+  EXPECT_THROW(install(*o), Error);
+  EXPECT_EQ(target_text(), "old build");
+  EXPECT_EQ(std::distance(fs::directory_iterator(target.parent_path()), fs::directory_iterator()), 1);
+  // To HTTPS it is followed.
+  server.route("/brindlecove-new", {302, "", true, server.url("/package")});
+  server.route("/package", {200, package});
+  install(*o);
+  EXPECT_EQ(target_text(), package);
 }
 
 TEST_F(UpdaterTest, AnInstallationItCannotWriteIsRefusedBeforeDownloading) {

@@ -2,6 +2,7 @@
 import { dateKeyOf, formatDuration } from "../format";
 import { dayLabelShown, segmentHeight, shortDayLabel } from "./geometry";
 import "./charts.css";
+import { projectColor } from "../design/projectColor";
 
 export interface DaySegment {
   color: string;
@@ -24,7 +25,7 @@ export function DaysChart({ days, perDay, maxDay }: { days: string[]; perDay: Re
                 <div
                   key={k}
                   className="stack-seg"
-                  style={{ height: `${segmentHeight(g.seconds, maxDay)}%`, backgroundColor: g.color }}
+                  style={{ height: `${segmentHeight(g.seconds, maxDay)}%`, backgroundColor: projectColor(g.color) }}
                   title={`${g.name} · ${formatDuration(g.seconds)}`}
                 />
               ))}

@@ -2,6 +2,7 @@
 import { decimalHours, formatDuration } from "../format";
 import { DONUT_RADIUS, DONUT_SIZE, DONUT_STROKE, donutSlices } from "./geometry";
 import "./charts.css";
+import { projectColor } from "../design/projectColor";
 
 const C = DONUT_SIZE / 2;
 
@@ -25,7 +26,7 @@ export function ProjectDonut({
             cy={C}
             r={DONUT_RADIUS}
             fill="none"
-            stroke={s.color}
+            stroke={projectColor(s.color)}
             strokeWidth={DONUT_STROKE}
             strokeLinecap="round"
             strokeDasharray={`${s.visible} ${s.gap}`}

@@ -12,6 +12,7 @@ import { projectLabel } from "../views/projects/projectLabel";
 import { buildDrafts, ROUNDING_CHOICES, unassignedGroups } from "./buildDrafts";
 import { draftToNewEntry } from "./newEntries";
 import "./draft.css";
+import { projectColor } from "../design/projectColor";
 
 export interface DraftTimesheetDialogProps {
   segments: readonly ActivitySegment[];
@@ -127,7 +128,7 @@ export function DraftTimesheetDialog({ segments, fromMs, toMs, onClose }: DraftT
             drafts.map((d, i) => (
               <label className="draft-row" key={i}>
                 <input type="checkbox" checked={!unticked.has(d.id)} onChange={() => toggle(d.id)} />
-                <span className="entry-dot" style={{ background: d.project.color }} />
+                <span className="entry-dot" style={{ background: projectColor(d.project.color) }} />
                 <span className="draft-main">
                   <span className="draft-proj">{projectLabel(d.project)}</span>
                   <span className="draft-desc muted">{d.description}</span>

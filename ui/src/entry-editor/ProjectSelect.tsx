@@ -3,6 +3,7 @@
 import type { Project } from "../api/types";
 import { useStore } from "../store/store";
 import "./entry-editor.css";
+import { projectColor } from "../design/projectColor";
 
 export function projectLabel(p: Project): string {
   const base = p.client ? `${p.client} · ${p.name}` : p.name;
@@ -24,7 +25,7 @@ export function ProjectSelect({ value, onChange, includeArchived = false, fit = 
   const label = selected ? projectLabel(selected) : "No project";
   return (
     <div className={fit ? "project-select fit" : "project-select"}>
-      <span className="project-dot" style={{ background: selected ? selected.color : "var(--border)" }} />
+      <span className="project-dot" style={{ background: selected ? projectColor(selected.color) : "var(--border)" }} />
       {fit && (
         <span className="project-select-sizer" aria-hidden="true">
           {label}

@@ -13,6 +13,7 @@ import { useNow } from "../views/timer/useNow";
 import { hudRecents } from "./hudRecents";
 import { latestOnly } from "./latestOnly";
 import "./hud.css";
+import { projectColor } from "../design/projectColor";
 
 interface HudState {
   running: TimeEntry | null;
@@ -101,7 +102,7 @@ export function HudPanel() {
             <div className="hud-running-proj muted">
               <span
                 className="entry-dot"
-                style={{ background: runningProject ? runningProject.color : "var(--border-2)" }}
+                style={{ background: runningProject ? projectColor(runningProject.color) : "var(--border-2)" }}
               />
               {runningProject ? runningProject.name : "No project"}
             </div>
@@ -135,7 +136,7 @@ export function HudPanel() {
               className="hud-recent"
               onClick={() => start(item.project?.id ?? null, item.description)}
             >
-              <span className="entry-dot" style={{ background: item.project ? item.project.color : "var(--border-2)" }} />
+              <span className="entry-dot" style={{ background: item.project ? projectColor(item.project.color) : "var(--border-2)" }} />
               <span className="hud-recent-main">
                 <span className="hud-recent-desc">
                   {item.description ? item.description : <span className="muted">No description</span>}

@@ -11,6 +11,7 @@ import { isReloadFailed } from "../store/afterWrite";
 import { showToast, useStore, type ViewId } from "../store/store";
 import { clampSelection, paletteRows, type PaletteRow } from "./paletteRows";
 import "./palette.css";
+import { projectColor } from "../design/projectColor";
 
 async function runRow(row: PaletteRow<Project>): Promise<void> {
   const s = useStore.getState();
@@ -157,7 +158,7 @@ export function CommandPalette({ onClose }: { onClose: () => void }) {
                 <>
                   <span
                     className={row.kind === "resume" ? "pal-ico resume" : "pal-ico"}
-                    style={row.kind === "resume" && row.color ? { color: row.color } : undefined}
+                    style={row.kind === "resume" && row.color ? { color: projectColor(row.color) } : undefined}
                   >
                     <Icon name={row.icon} size={15} />
                   </span>

@@ -13,6 +13,7 @@ import { appSummary, barPercent, clipSegment, shownDay } from "./activityDay";
 import { matchProject, segmentDetail } from "./matchProject";
 import { RuleDialog } from "./RuleDialog";
 import "./activity.css";
+import { projectColor } from "../../design/projectColor";
 
 const iso = (ms: number) => new Date(ms).toISOString();
 
@@ -165,7 +166,7 @@ export function ActivityView() {
               const c = clipSegment(seg, day.from, day.to);
               return (
                 <div className="entry-row" key={seg.id}>
-                  <span className="entry-dot" style={{ background: project ? project.color : "var(--border)" }} />
+                  <span className="entry-dot" style={{ background: project ? projectColor(project.color) : "var(--border)" }} />
                   <div className="entry-main">
                     <div className="entry-desc">{detail ?? seg.app}</div>
                     <div className="entry-project muted">

@@ -7,6 +7,7 @@ import { isReloadFailed } from "../../store/afterWrite";
 import { showToast, useStore } from "../../store/store";
 import { DEFAULT_PROJECT_COLOR, PROJECT_COLORS } from "./palette";
 import { projectInput } from "./projectForm";
+import { projectColor } from "../../design/projectColor";
 
 export interface ProjectEditorProps {
   project?: Project;
@@ -17,7 +18,7 @@ export function ProjectEditor({ project, onClose }: ProjectEditorProps) {
   const editing = project !== undefined;
   const [name, setName] = useState(project?.name ?? "");
   const [client, setClient] = useState(project?.client ?? "");
-  const [color, setColor] = useState(project?.color ?? DEFAULT_PROJECT_COLOR);
+  const [color, setColor] = useState(project ? projectColor(project.color) : DEFAULT_PROJECT_COLOR);
   const [rate, setRate] = useState(project?.hourly_rate != null ? String(project.hourly_rate) : "");
   const [budget, setBudget] = useState(project?.budget_hours != null ? String(project.budget_hours) : "");
   const [period, setPeriod] = useState<"month" | "total">(project?.budget_period === "total" ? "total" : "month");

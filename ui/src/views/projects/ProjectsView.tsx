@@ -10,6 +10,7 @@ import { useStore } from "../../store/store";
 import { budgetMeter, monthSpent, windowTotals, type SecondsById } from "./budget";
 import { ProjectEditor } from "./ProjectEditor";
 import "./projects.css";
+import { projectColor } from "../../design/projectColor";
 
 interface RowProps {
   project: Project;
@@ -37,7 +38,7 @@ function ProjectRow({ project: p, month, allTime, tracked, onEdit }: RowProps) {
   };
   return (
     <div className="project-row">
-      <span className="entry-dot" style={{ background: p.color }} />
+      <span className="entry-dot" style={{ background: projectColor(p.color) }} />
       <div className="project-main" role="button" tabIndex={0} onClick={edit} onKeyDown={onKey}>
         <div className="project-name">{p.name}</div>
         {p.client && <div className="project-client muted">{p.client}</div>}

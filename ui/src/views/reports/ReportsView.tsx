@@ -30,6 +30,7 @@ import {
 } from "./report";
 import "../../charts/trend.css";
 import "./reports.css";
+import { projectColor } from "../../design/projectColor";
 
 const NBSP = "\u00a0";
 
@@ -335,12 +336,12 @@ export function ReportsView() {
             <div className="bar-list">
               {report.projectRows.map((row) => (
                 <div key={row.id} className="bar-row">
-                  <span className="bar-dot" style={{ backgroundColor: row.color }} />
+                  <span className="bar-dot" style={{ backgroundColor: projectColor(row.color) }} />
                   <span className="bar-label">{row.client ? `${row.client} · ${row.name}` : row.name}</span>
                   <span className="bar-track">
                     <span
                       className="bar-fill"
-                      style={{ width: `${(row.seconds / report.maxProject) * 100}%`, backgroundColor: row.color }}
+                      style={{ width: `${(row.seconds / report.maxProject) * 100}%`, backgroundColor: projectColor(row.color) }}
                     />
                   </span>
                   <span className="bar-value">

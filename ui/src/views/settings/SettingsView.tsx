@@ -18,6 +18,7 @@ import {
 } from "./rules";
 import { SyncSection } from "./SyncSection";
 import "./settings.css";
+import { projectColor } from "../../design/projectColor";
 
 const ignore = () => {};
 const HOURS = Array.from({ length: 24 }, (_, h) => h);
@@ -83,7 +84,7 @@ function Rules() {
                 <span className="rule-pattern">{r.pattern}</span>
                 <span className="rule-arrow muted">→</span>
                 <span className="rule-project">
-                  <span className="rule-dot" style={{ background: p ? p.color : "var(--border)" }} />
+                  <span className="rule-dot" style={{ background: p ? projectColor(p.color) : "var(--border)" }} />
                   {p ? p.name : "—"}
                 </span>
                 <button

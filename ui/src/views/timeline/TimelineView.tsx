@@ -18,6 +18,7 @@ import { createSpan, dragTo, moveSpan, resizeDrawnEnd, resizeEnd, type Drag } fr
 import { isLocked, isRunning, layoutLanes, type Block } from "./layoutLanes";
 import { PX_PER_HOUR, MAX_ZOOM, ZOOM_KEY, centreMinute, readZoom, scrollForMinute, stepZoom, zoomFactor, zoomKeyStep } from "./zoom";
 import "./timeline.css";
+import { projectColor } from "../../design/projectColor";
 
 const OTHER_DAY_MINUTE = 480;
 const BLOCK_MIN_PX = 14;
@@ -300,7 +301,7 @@ export function TimelineView() {
                   height: height(s, en, BLOCK_MIN_PX),
                   left: `calc(6px + ${share} * ${b.lane})`,
                   width: `calc(${share}${b.lanes > 1 ? " - 3px" : ""})`,
-                  background: project?.color ?? "var(--muted)",
+                  background: project ? projectColor(project.color) : "var(--muted)",
                 }}
                 onPointerDown={(e) => onBlockDown(e, b)}
                 // Opened from the keyboard as by a click; locked blocks open from neither.

@@ -6,6 +6,7 @@ import { Icon } from "../../design/Icon";
 import { elapsedSeconds, formatDuration, formatTimeRange } from "../../format";
 import { useStore } from "../../store/store";
 import { useNow } from "./useNow";
+import { projectColor } from "../../design/projectColor";
 
 const ignore = () => {};
 
@@ -25,7 +26,7 @@ export function EntryRow({ entry, onOpen }: { entry: TimeEntry; onOpen: (entry: 
         onOpen(entry);
       }}
     >
-      <span className="entry-dot" style={{ background: project ? project.color : "var(--border)" }} />
+      <span className="entry-dot" style={{ background: project ? projectColor(project.color) : "var(--border)" }} />
       <div className="entry-main" onClick={() => onOpen(entry)}>
         <div className="entry-desc">
           {entry.description ? entry.description : <span className="muted">No description</span>}
