@@ -2,8 +2,11 @@
 // WebKitGTK program of two related views showing the same built page:
 //   - start-up: launch to the timer view drawn (sidebar, no "Loading…") on a
 //     200,000-entry database, against launch to the bare page drawn;
-//   - memory: total PSS of each program and all its processes once settled;
-//   - a soak with a running timer: PSS growth and CPU use while it ticks, a
+//   - memory: private memory (USS: Private_Clean + Private_Dirty) of each
+//     program and all its processes once settled, the web processes
+//     included; it does not move with what other programs share (total PSS
+//     is printed beside it);
+//   - a soak with a running timer: USS growth and CPU use while it ticks, a
 //     third each with main shown and focused, shown but not focused, and
 //     closed to the tray.
 // Needs an X display (scripts/bench.sh runs it inside scripts/with-session.sh).
@@ -19,6 +22,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <initializer_list>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -143,7 +147,8 @@ std::vector<pid_t> tree(pid_t root) {
   return all;
 }
 
-double pss_mib(pid_t root) {
+// The sum of the named smaps_rollup fields over the whole tree, in MiB.
+double rollup_mib(pid_t root, std::initializer_list<const char*> fields) {
   double kb = 0;
   for (pid_t p : tree(root)) {
     std::ifstream f("/proc/" + std::to_string(p) + "/smaps_rollup");
@@ -151,15 +156,23 @@ double pss_mib(pid_t root) {
     double v;
     std::string unit;
     while (f >> k) {
-      if (k == "Pss:") {
-        f >> v >> unit;
-        kb += v;
-        break;
-      }
+      bool wanted = std::find_if(fields.begin(), fields.end(), [&](const char* n) { return k == n; }) != fields.end();
+      if (wanted && f >> v) kb += v;
       std::getline(f, unit);
     }
   }
   return kb / 1024.0;
+}
+
+double pss_mib(pid_t root) { return rollup_mib(root, {"Pss:"}); }
+double uss_mib(pid_t root) { return rollup_mib(root, {"Private_Clean:", "Private_Dirty:"}); }
+
+// The machine's load averages, to read the figures against.
+std::string load() {
+  std::ifstream f("/proc/loadavg");
+  std::string a, b, c;
+  f >> a >> b >> c;
+  return a + " " + b + " " + c;
 }
 
 // utime + stime of the whole tree, in seconds.
@@ -202,7 +215,8 @@ int main(int argc, char** argv) {
   std::vector<std::string> app = {BC_APP_PROBE};
   std::vector<std::string> bare = {BC_BARE_WEBVIEW, BC_UI_DIST};
 
-  std::vector<double> app_ms, bare_ms, app_pss, bare_pss;
+  std::printf("load average at the start: %s\n", load().c_str());
+  std::vector<double> app_ms, bare_ms, app_pss, bare_pss, app_uss, bare_uss;
   for (int r = 0; r < kRounds; ++r) {
     for (int which = 0; which < 2; ++which) {
       auto t0 = Clock::now();
@@ -215,22 +229,25 @@ int main(int argc, char** argv) {
       std::this_thread::sleep_for(std::chrono::seconds(3));
       (which ? bare_ms : app_ms).push_back(ms);
       (which ? bare_pss : app_pss).push_back(pss_mib(p.pid));
+      (which ? bare_uss : app_uss).push_back(uss_mib(p.pid));
       stop(p);
     }
   }
   double s_app = median(app_ms), s_bare = median(bare_ms);
-  double m_app = median(app_pss), m_bare = median(bare_pss);
-  std::printf("start-up to the page drawn: application %.0f ms, bare %.0f ms, ratio %.2f (goal <= 1.30)\n",
-              s_app, s_bare, s_app / s_bare);
-  std::printf("total PSS settled: application %.1f MiB, bare %.1f MiB, ratio %.2f (goal <= 1.15)\n",
-              m_app, m_bare, m_app / m_bare);
+  double m_app = median(app_uss), m_bare = median(bare_uss);
+  std::printf("start-up to the page drawn, median of %d: application %.0f ms, bare %.0f ms, ratio %.2f (goal <= 1.20)\n",
+              kRounds, s_app, s_bare, s_app / s_bare);
+  std::printf("USS settled, median of %d: application %.1f MiB, bare %.1f MiB, ratio %.2f (goal <= 1.15)\n",
+              kRounds, m_app, m_bare, m_app / m_bare);
+  std::printf("  total PSS settled: application %.1f MiB, bare %.1f MiB, ratio %.2f\n", median(app_pss),
+              median(bare_pss), median(app_pss) / median(bare_pss));
 
   // Soak: the running timer ticks every second, first with main shown, then
   // with main closed to the tray (where it spends most of a working day).
   Proc p = launch(app, home);
   if (!wait_ready(p)) return 1;
   std::this_thread::sleep_for(std::chrono::seconds(5));
-  double pss0 = pss_mib(p.pid);
+  double pss0 = pss_mib(p.pid), uss0 = uss_mib(p.pid);
   auto cpu_over = [&](int seconds) {
     double c0 = cpu_seconds(p.pid);
     auto t0 = Clock::now();
@@ -248,17 +265,21 @@ int main(int argc, char** argv) {
   kill(p.pid, SIGUSR2);
   std::this_thread::sleep_for(std::chrono::seconds(2));
   double cpu_closed = cpu_over(std::max(1, soak - 2 * third));
-  double pss1 = pss_mib(p.pid);
+  double pss1 = pss_mib(p.pid), uss1 = uss_mib(p.pid);
   stop(p);
-  double growth = pss1 - pss0;
-  std::printf("soak of %d s with a running timer: PSS %.1f -> %.1f MiB (%+.1f)\n", soak, pss0, pss1, growth);
+  double growth = uss1 - uss0;
+  // Two readings of a settled page differ a little; growth beyond 2 %
+  // over the soak is memory kept per tick.
+  std::printf("soak of %d s with a running timer: USS %.1f -> %.1f MiB (%+.1f, goal <= %+.1f), PSS %.1f -> %.1f MiB\n",
+              soak, uss0, uss1, growth, uss0 * 0.02, pss0, pss1);
   std::printf("  CPU with main shown and focused: %.2f %% of one core (goal <= 6 %%; page resting: %d)\n",
               cpu_focused, rest_focused);
   std::printf("  CPU with main shown, not focused: %.2f %% of one core (goal <= 2 %%; page resting: %d)\n",
               cpu_unfocused, rest_unfocused);
   std::printf("  CPU with main closed to the tray: %.2f %% of one core (goal <= 1 %%)\n", cpu_closed);
-  bool ok = s_app / s_bare <= 1.30 && m_app / m_bare <= 1.15 && cpu_closed <= 1.0 && cpu_unfocused <= 2.0 &&
-            cpu_focused <= 6.0 && growth <= pss0 * 0.02;
+  bool ok = s_app / s_bare <= 1.20 && m_app / m_bare <= 1.15 && cpu_closed <= 1.0 && cpu_unfocused <= 2.0 &&
+            cpu_focused <= 6.0 && growth <= uss0 * 0.02;
+  std::printf("load average at the end: %s\n", load().c_str());
   fs::remove_all(home);
   fs::remove_all(bare_home);
   std::printf(ok ? "all goals met\n" : "GOAL MISSED\n");

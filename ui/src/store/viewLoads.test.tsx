@@ -7,7 +7,9 @@ import { setBridge } from "../bridge";
 import { deferred, installFakeBridge, type FakeBridge } from "../test/fakeBridge";
 import { project } from "../test/records";
 import { resetStore } from "../test/storeReset";
+import { ActivityView } from "../views/activity/ActivityView";
 import { ProjectsView } from "../views/projects/ProjectsView";
+import { TeamView } from "../views/team/TeamView";
 import { useStore } from "./store";
 import { projectTotals } from "./viewLoads";
 
@@ -20,6 +22,10 @@ beforeEach(() => {
     daily_totals: () => [],
     all_time_stats: () => null,
     project_totals: () => [{ project_id: "p", seconds: 7200 }],
+    list_team_summary: () => ({ members: [], rows: [] }),
+    list_invoices: () => [],
+    get_sync_info: () => ({ folder: null, last: null, device: "d", auto: false, has_pass: false }),
+    list_activity: () => [],
   });
 });
 afterEach(() => {
@@ -33,7 +39,11 @@ describe("a view switch", () => {
     ["reports", ["daily_totals", "all_time_stats"]],
     ["projects", ["project_totals"]],
     ["timer", ["daily_totals"]],
-    ["team", []],
+    ["team", ["list_team_summary"]],
+    ["invoices", ["list_invoices"]],
+    ["settings", ["get_sync_info"]],
+    ["activity", ["list_activity"]],
+    ["timeline", []],
   ] as const)("to %s asks for its figures at once", (view, asked) => {
     useStore.setState({ view: view === "timer" ? "settings" : "timer" });
     useStore.getState().setView(view);
@@ -52,6 +62,25 @@ describe("a view switch", () => {
     await act(async () => {});
     expect(fake.names()).toEqual(["project_totals"]);
     expect(document.body.textContent).toContain("2h");
+  });
+
+  it.each([
+    ["team", () => <TeamView />, "list_team_summary"],
+    ["activity", () => <ActivityView />, "list_activity"],
+  ] as const)("to %s is taken over by the view mounting", async (view, draw, name) => {
+    useStore.getState().setView(view);
+    render(draw());
+    await act(async () => {});
+    expect(fake.names().filter((n) => n === name)).toEqual([name]);
+  });
+
+  it("to activity asks for today, as the view does", () => {
+    useStore.getState().setView("activity");
+    const { from, to } = fake.calls[0][1] as { from: string; to: string };
+    expect([new Date(from).getTime(), new Date(to).getTime()]).toEqual([
+      new Date(2026, 4, 14).getTime(),
+      new Date(2026, 4, 14, 23, 59, 59, 999).getTime(),
+    ]);
   });
 
   it("started before a write is not taken over: the view asks again", async () => {

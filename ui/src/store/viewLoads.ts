@@ -4,9 +4,10 @@
 // over an ask the switch started for the same data instead of sending a
 // second one. Every answer is kept (lastAnswer.ts) for the next mount.
 import * as api from "../api/commands";
-import type { AllTimeStats, DayTotal, ProjectTotal } from "../api/types";
+import type { ActivitySegment, AllTimeStats, DayTotal, InvoiceSummary, ProjectTotal, SyncInfo, TeamSummaryAnswer } from "../api/types";
 import { getBridge, type Bridge } from "../bridge";
 import { addDays, localDayKey } from "../format";
+import { shownDay } from "../views/activity/activityDay";
 import { keepAnswer } from "./lastAnswer";
 
 interface Started {
@@ -75,6 +76,31 @@ export function projectTotals(stamp: number, prefetch = false): Promise<ProjectT
   return ask(PROJECT_TOTALS, stamp, () => api.projectTotals(), prefetch);
 }
 
+// The lists of the team, invoices and settings views and the activity of
+// one day: no store stamp follows them, so they are asked under none and the
+// views show nothing kept from them; the view mounting right after the
+// switch takes the switch's ask over.
+export const TEAM_SUMMARY = "team:list_team_summary";
+export function teamList(prefetch = false): Promise<TeamSummaryAnswer> {
+  return ask(TEAM_SUMMARY, 0, () => api.listTeamSummary(), prefetch);
+}
+
+export const INVOICE_LIST = "invoices:list_invoices";
+export function invoiceList(prefetch = false): Promise<InvoiceSummary[]> {
+  return ask(INVOICE_LIST, 0, () => api.listInvoices(), prefetch);
+}
+
+export const SYNC_INFO = "settings:get_sync_info";
+export function syncInfo(prefetch = false): Promise<SyncInfo> {
+  return ask(SYNC_INFO, 0, () => api.getSyncInfo(), prefetch);
+}
+
+export function dayActivity(fromMs: number, toMs: number, prefetch = false): Promise<ActivitySegment[]> {
+  const from = new Date(fromMs).toISOString();
+  const to = new Date(toMs).toISOString();
+  return ask(`activity:${from}/${to}`, 0, () => api.listActivity(from, to), prefetch);
+}
+
 /** Starts the asks of the view the user switched to. */
 export function prefetchView(view: string, stamp: number): void {
   if (view === "reports") {
@@ -84,5 +110,14 @@ export function prefetchView(view: string, stamp: number): void {
     void projectTotals(stamp, true);
   } else if (view === "timer") {
     void todayTotals(stamp, true);
+  } else if (view === "team") {
+    void teamList(true);
+  } else if (view === "invoices") {
+    void invoiceList(true);
+  } else if (view === "settings") {
+    void syncInfo(true);
+  } else if (view === "activity") {
+    const day = shownDay(0, new Date());
+    void dayActivity(day.from, day.to, true);
   }
 }

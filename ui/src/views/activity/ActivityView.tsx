@@ -1,13 +1,13 @@
 // What automatic tracking recorded for one local day: time per app and the
 // segments, each with the project the rules give it.
 import { useEffect, useMemo, useState } from "react";
-import { listActivity } from "../../api/commands";
 import type { ActivitySegment } from "../../api/types";
 import { Icon } from "../../design/Icon";
 import { DraftTimesheetDialog } from "../../draft/DraftTimesheetDialog";
 import { EntryEditor, type EntryDraft } from "../../entry-editor/EntryEditor";
 import { dayLabel, formatDuration, formatTime } from "../../format";
 import { useStore } from "../../store/store";
+import { dayActivity } from "../../store/viewLoads";
 import { projectLabel } from "../projects/projectLabel";
 import { appSummary, barPercent, clipSegment, shownDay } from "./activityDay";
 import { matchProject, segmentDetail } from "./matchProject";
@@ -39,7 +39,7 @@ export function ActivityView() {
   useEffect(() => {
     let current = true;
     setLoading(true);
-    listActivity(iso(day.from), iso(day.to))
+    dayActivity(day.from, day.to)
       .then(
         (segments) => {
           if (current) setLoaded({ key: day.key, segments });

@@ -14,6 +14,7 @@ import {
 } from "../../api/commands";
 import type { InvoiceInput, InvoiceLine, InvoiceStatus, InvoiceSummary } from "../../api/types";
 import { messageDialog, openPath } from "../../api/shell";
+import { invoiceList } from "../../store/viewLoads";
 import { errorText } from "../../bridge";
 import { Icon } from "../../design/Icon";
 import { localDayKey } from "../../format";
@@ -106,17 +107,17 @@ export function InvoicesView() {
   }, [client]);
 
   const historySeq = useRef(0);
-  async function reloadHistory() {
+  async function reloadHistory(first = false) {
     const seq = ++historySeq.current;
     try {
-      const list = await listInvoices();
+      const list = await (first ? invoiceList() : listInvoices());
       if (seq === historySeq.current) setHistory(list);
     } catch {
       // the previous list stays
     }
   }
   useEffect(() => {
-    void reloadHistory();
+    void reloadHistory(true);
   }, []);
 
   const currency = currencyOf(settings.currency);

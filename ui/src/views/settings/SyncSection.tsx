@@ -8,6 +8,7 @@ import type { SyncInfo } from "../../api/types";
 import { errorText } from "../../bridge";
 import { Icon } from "../../design/Icon";
 import { showToast, useStore } from "../../store/store";
+import { syncInfo } from "../../store/viewLoads";
 import { syncedToastText, syncStatusText } from "./rules";
 import { onBackupRestored } from "../../backup-dialog";
 
@@ -16,16 +17,16 @@ export function SyncSection() {
   const [passphrase, setPassphrase] = useState("");
   const [syncing, setSyncing] = useState(false);
 
-  const reload = useCallback(async () => {
+  const reload = useCallback(async (first = false) => {
     try {
-      setInfo(await api.getSyncInfo());
+      setInfo(await (first ? syncInfo() : api.getSyncInfo()));
     } catch {
       // The section then offers to choose a folder.
     }
   }, []);
 
   useEffect(() => {
-    void reload();
+    void reload(true);
   }, [reload]);
 
   // A restore removes the sync folder and makes a new device id.

@@ -3,6 +3,7 @@
 // as text.
 import { useEffect, useMemo, useState } from "react";
 import { deleteTeamMember, importTeamTimesheet, listTeamSummary } from "../../api/commands";
+import { teamList } from "../../store/viewLoads";
 import type { TeamMemberRow, TeamSummaryAnswer } from "../../api/types";
 import { openDialog } from "../../api/shell";
 import { errorText } from "../../bridge";
@@ -38,7 +39,7 @@ export function TeamView() {
 
   useEffect(() => {
     let live = true;
-    listTeamSummary()
+    teamList()
       .then((a) => live && setAnswer(a))
       .catch(() => {});
     return () => {
