@@ -294,6 +294,13 @@ TEST_F(UpdaterTest, AnythingThatDoesNotVerifyLeavesTheExecutableAsItWas) {
       {"tampered trusted comment", tampered_comment, package, "trusted comment"},
       {"another key id", other_id.sign(package), package, "another key"},
       {"another key", other.sign(package), package, "does not match"},
+      // An older package keeps a valid signature: the version under it must
+      // be the one offered.
+      {"an older release's package", key.sign(package, "0.26.0"), package,
+       "The update's signature is for version 0.26.0, not for the offered 0.27.0"},
+      {"a version with more after it", key.sign(package, "0.27.0-beta"), package, "is for version 0.27.0-beta"},
+      {"no version at all", key.sign_with_comment(package, "timestamp:1797400000\tfile:brindlecove"), package,
+       "The update's signature names no version"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -352,36 +359,7 @@ TEST(Updater, KnowsWhatLiesInsideAFolder) {
     EXPECT_EQ(lies_inside(c.file, c.folder), c.want) << c.file << " in " << c.folder;
 }
 
-// An older package keeps its valid signature: the version under the
-// signature must be the one offered.
-TEST_F(UpdaterTest, ASignatureForAnotherVersionIsRefused) {
-  struct Case {
-    const char* what;
-    std::string signature;
-    const char* expect;
-  } cases[] = {
-      {"an older release's package", key.sign(package, "0.26.0"),
-       "The update's signature is for version 0.26.0, not for the offered 0.27.0"},
-      {"a version with more after it", key.sign(package, "0.27.0-beta"), "is for version 0.27.0-beta"},
-      {"no version at all", key.sign_with_comment(package, "timestamp:1797400000\tfile:brindlecove"),
-       "The update's signature names no version"},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.what);
-    server.route("/brindlecove-new", {200, package});
-    publish("0.27.0", c.signature);
-    std::optional<Offer> o = Updater(config()).check();
-    ASSERT_TRUE(o);
-    try {
-      install(*o);
-      ADD_FAILURE() << "installed";
-    } catch (const Error& e) {
-      EXPECT_NE(std::string(e.what()).find(c.expect), std::string::npos) << e.what();
-    }
-    EXPECT_EQ(target_text(), "old build");
-    EXPECT_EQ(std::distance(fs::directory_iterator(target.parent_path()), fs::directory_iterator()), 1);
-  }
-  // The version field may stand anywhere in the comment.
+TEST_F(UpdaterTest, TheVersionFieldMayStandAnywhereInTheComment) {
   server.route("/brindlecove-new", {200, package});
   publish("0.27.0", key.sign_with_comment(package, "version:0.27.0\tfile:brindlecove"));
   install(*Updater(config()).check());
