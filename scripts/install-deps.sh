@@ -13,7 +13,7 @@ packages=(
   libcurl4-openssl-dev libsecret-1-dev
   libfontconfig-dev libgtk-3-dev libwebkit2gtk-4.1-dev libnotify-dev libayatana-appindicator3-dev
   libx11-dev libxss-dev libxcb1-dev libxcb-screensaver0-dev libgl1-mesa-dri
-  googletest libgtest-dev libgmock-dev libbenchmark-dev
+  googletest libgtest-dev libgmock-dev libbenchmark-dev minisign
   clang libclang-rt-14-dev
   xvfb xauth dbus dbus-x11 at-spi2-core gnome-keyring libsecret-tools
   trayer xdotool x11-utils x11-xserver-utils openbox webkit2gtk-driver

@@ -359,6 +359,39 @@ TEST(Updater, KnowsWhatLiesInsideAFolder) {
     EXPECT_EQ(lies_inside(c.file, c.folder), c.want) << c.file << " in " << c.folder;
 }
 
+// The release script's signature is one the updater takes, and only for
+// the version it was made for.
+TEST_F(UpdaterTest, TheReleaseScriptSignsWhatTheUpdaterInstalls) {
+  fs::path pub = dir.path() / "release.pub", sec = dir.path() / "release.key", pkg = dir.path() / "brindlecove";
+  std::ofstream(pkg, std::ios::binary) << package;
+  std::string gen = "minisign -G -W -f -p '" + pub.string() + "' -s '" + sec.string() + "' >/dev/null 2>&1";
+  ASSERT_EQ(std::system(gen.c_str()), 0) << "minisign is missing";
+  auto sign = [&](const std::string& version) {
+    fs::path out = dir.path() / "sig.txt";
+    std::string cmd = std::string("bash '") + BC_SIGN_SCRIPT + "' '" + sec.string() + "' '" + pkg.string() + "' " +
+                      version + " >'" + out.string() + "' 2>/dev/null";
+    EXPECT_EQ(std::system(cmd.c_str()), 0);
+    std::string s = test::slurp(out);
+    while (!s.empty() && (s.back() == '\n' || s.back() == '\r')) s.pop_back();
+    return s;
+  };
+  UpdaterConfig c = config();
+  c.public_key = b64(test::slurp(pub));
+  server.route("/brindlecove-new", {200, package});
+
+  publish("0.27.0", sign("0.26.0"));
+  std::optional<Offer> o = Updater(c).check();
+  ASSERT_TRUE(o);
+  EXPECT_THROW(Updater(c).download_and_install(*o, [](const DownloadReport&) {}), Error);
+  EXPECT_EQ(target_text(), "old build");
+
+  publish("0.27.0", sign("0.27.0"));
+  o = Updater(c).check();
+  ASSERT_TRUE(o);
+  Updater(c).download_and_install(*o, [](const DownloadReport&) {});
+  EXPECT_EQ(target_text(), package);
+}
+
 TEST_F(UpdaterTest, TheVersionFieldMayStandAnywhereInTheComment) {
   server.route("/brindlecove-new", {200, package});
   publish("0.27.0", key.sign_with_comment(package, "version:0.27.0\tfile:brindlecove"));
