@@ -1,6 +1,7 @@
 #include "https_server.h"
 
 #include <arpa/inet.h>
+#include <csignal>
 #include <netinet/in.h>
 #include <openssl/err.h>
 #include <openssl/pem.h>
@@ -59,6 +60,10 @@ std::string reason(int status) {
 }  // namespace
 
 HttpsServer::HttpsServer(const std::filesystem::path& dir) {
+  // A client that gives up mid-answer (a refused size) closes the socket
+  // while this side still writes; that must be an error here, not a signal
+  // that ends the whole test program.
+  std::signal(SIGPIPE, SIG_IGN);
   EVP_PKEY* ca_key = EVP_EC_gen("P-256");
   EVP_PKEY* key = EVP_EC_gen("P-256");
   X509* ca = make_cert(ca_key, "Updater test CA", nullptr, nullptr, true);
