@@ -1,6 +1,6 @@
 // @vitest-environment jsdom
 import { describe, expect, it } from "vitest";
-import { familyName, leaveOutAbsentFonts, splitFamilies, withoutFamilies } from "./fontStack";
+import { familyName, leaveOutAbsentFonts, leaveOutAbsentFontsOnceStyled, splitFamilies, withoutFamilies } from "./fontStack";
 
 const BODY = '-apple-system, BlinkMacSystemFont, "Segoe UI", Roboto, Helvetica, Arial, sans-serif';
 
@@ -72,4 +72,26 @@ describe("leaveOutAbsentFonts", () => {
       expect(root.style.getPropertyValue("--font-body")).toBe(BODY);
     },
   );
+});
+
+describe("leaveOutAbsentFontsOnceStyled", () => {
+  it("trims the stacks once a style sheet that was still loading has applied", () => {
+    const root = document.documentElement;
+    root.removeAttribute("style");
+    const link = document.createElement("link");
+    link.rel = "stylesheet";
+    document.head.append(link);
+    leaveOutAbsentFontsOnceStyled(document, ["-apple-system"]);
+    expect(root.style.getPropertyValue("--font-body")).toBe("");
+
+    const sheet = document.createElement("style");
+    sheet.textContent = `:root { --font-body: ${BODY}; --font-display: "Bricolage Grotesque Variable", -apple-system, sans-serif; }`;
+    document.head.append(sheet);
+    link.dispatchEvent(new Event("load"));
+    expect(root.style.getPropertyValue("--font-body")).toBe('BlinkMacSystemFont, "Segoe UI", Roboto, Helvetica, Arial, sans-serif');
+    expect(root.style.getPropertyValue("--font-display")).toBe('"Bricolage Grotesque Variable", sans-serif');
+    sheet.remove();
+    link.remove();
+    root.removeAttribute("style");
+  });
 });

@@ -59,16 +59,34 @@ export function withoutFamilies(stack: string, absent: readonly string[]): strin
 }
 
 // Sets the root's stacks without what the shell found absent. Anything but
-// a list of names changes nothing.
-export function leaveOutAbsentFonts(root: HTMLElement, absent: unknown): void {
-  if (!Array.isArray(absent)) return;
+// a list of names changes nothing. False while a stack is not yet styled
+// (the style sheet has not applied), so there was nothing to trim.
+export function leaveOutAbsentFonts(root: HTMLElement, absent: unknown): boolean {
+  if (!Array.isArray(absent)) return true;
   const names = absent.filter((a): a is string => typeof a === "string");
-  if (names.length === 0) return;
+  if (names.length === 0) return true;
   const style = getComputedStyle(root);
+  let styled = true;
   for (const property of STACK_PROPERTIES) {
     const stack = style.getPropertyValue(property).trim();
-    if (!stack) continue;
+    if (!stack) {
+      styled = false;
+      continue;
+    }
     const kept = withoutFamilies(stack, names);
     if (kept !== stack) root.style.setProperty(property, kept);
   }
+  return styled;
+}
+
+// As above for the document's root, now or, when the style sheets have not
+// applied yet, as soon as one of them has loaded: a module script may run
+// before them, and trimming nothing then would keep every lookup.
+export function leaveOutAbsentFontsOnceStyled(doc: Document, absent: unknown): void {
+  if (leaveOutAbsentFonts(doc.documentElement, absent)) return;
+  const again = () => {
+    leaveOutAbsentFonts(doc.documentElement, absent);
+  };
+  for (const link of doc.querySelectorAll('link[rel="stylesheet"]')) link.addEventListener("load", again, { once: true });
+  doc.defaultView?.addEventListener("load", again, { once: true });
 }
