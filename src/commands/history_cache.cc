@@ -1,12 +1,12 @@
 #include "commands/history_cache.h"
 
 #include <sqlite3.h>
-#include <stdlib.h>
 
 #include <iterator>
 #include <memory>
 
 #include "commands/entry_span.h"
+#include "time/local_time.h"
 #include "util/error.h"
 
 namespace bc::commands {
@@ -15,8 +15,9 @@ namespace {
 
 using stats_parts::kSince;
 
-// Past this many logged changes (the 1000 in the triggers below) (a restore, a large import or sync) the log
-// stops growing and the next call reads every row instead.
+// Past this many logged changes (a restore, a large import or sync; the
+// 1000 in the triggers below) the log stops growing and the next call reads
+// every row instead.
 constexpr int64_t kLogCap = 1000;
 // Longest sessions kept: taking out this many of them before any longer one
 // comes in costs one more read of every row.
@@ -53,11 +54,6 @@ constexpr int kRow = 0, kProject = 1, kStart = 2, kEnd = 3;
 
 bool is_null(sqlite::Stmt& st, int col) { return sqlite3_column_type(st.raw(), col) == SQLITE_NULL; }
 
-std::optional<std::string> zone_now() {
-  const char* tz = getenv("TZ");
-  if (!tz) return std::nullopt;
-  return std::string(tz);
-}
 
 }  // namespace
 
@@ -103,7 +99,7 @@ bool HistoryCache::catch_up(sqlite::Conn& c) {
       start_over = true;
     }
   }
-  std::optional<std::string> zone = zone_now();
+  std::optional<std::string> zone = local::zone_setting();
   if (!zone_known_ || zone != zone_) start_over = true;
   zone_ = zone;
   zone_known_ = true;

@@ -4,6 +4,7 @@
 
 #include <array>
 #include <charconv>
+#include <cstdlib>
 #include <utility>
 
 #include "util/decimal.h"
@@ -193,5 +194,11 @@ std::optional<int64_t> resolve(const DateTime& wall) {
 }
 
 int64_t resolve_forward(const DateTime& wall) { return first_at_or_after(wall_seconds(wall)); }
+
+std::optional<std::string> zone_setting() {
+  const char* tz = std::getenv("TZ");
+  if (!tz) return std::nullopt;
+  return std::string(tz);
+}
 
 }  // namespace bc::local

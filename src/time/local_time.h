@@ -32,6 +32,10 @@ DateTime datetime_of(int64_t unix_sec);
 std::string format_date(const Date& d);
 std::optional<Date> parse_date(std::string_view yyyy_mm_dd);
 
+// The zone setting local time follows: TZ as set, or none when unset (then
+// /etc/localtime). A change of it can change every local date.
+std::optional<std::string> zone_setting();
+
 // The earliest instant whose local date is on or after d. Correct also where
 // local midnight does not exist or happens twice.
 int64_t day_start(const Date& d);

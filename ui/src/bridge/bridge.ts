@@ -33,6 +33,16 @@ export function getBridge(): Bridge {
   return current;
 }
 
+// The bridge calls would go through now, or null where there is none; what
+// answers are kept against, so another bridge finds none of them.
+export function currentBridge(): Bridge | null {
+  try {
+    return getBridge();
+  } catch {
+    return null;
+  }
+}
+
 // Text of anything a call rejected with: bridge rejections are already plain
 // strings; other failures (a TypeError in page code) are Error objects.
 export function errorText(e: unknown): string {

@@ -3,5 +3,5 @@ import { createWebkitBridge } from "./webkit";
 
 setDefaultBridgeFactory(createWebkitBridge);
 
-export { getBridge, setBridge, errorText } from "./bridge";
+export { currentBridge, getBridge, setBridge, errorText } from "./bridge";
 export type { Bridge, EventHandler, Unlisten } from "./bridge";

@@ -5,7 +5,7 @@
 // stamp, day or bridge finds nothing. A
 // fresh answer equal to the kept one gives back the kept object, so the
 // view does not draw the same figures again.
-import { getBridge, type Bridge } from "../bridge";
+import { currentBridge, type Bridge } from "../bridge";
 import { localDayKey } from "../format";
 
 interface Kept {
@@ -18,18 +18,10 @@ interface Kept {
 
 const kept = new Map<string, Kept>();
 
-function bridge(): Bridge | null {
-  try {
-    return getBridge();
-  } catch {
-    return null;
-  }
-}
-
 /** The answer kept for `key` read at `stamp` today, if any. */
 export function lastAnswer<T>(key: string, stamp: number): T | undefined {
   const k = kept.get(key);
-  if (!k || k.stamp !== stamp || k.day !== localDayKey(new Date()) || k.via !== bridge()) return undefined;
+  if (!k || k.stamp !== stamp || k.day !== localDayKey(new Date()) || k.via !== currentBridge()) return undefined;
   return k.value as T;
 }
 
@@ -43,7 +35,7 @@ export function keepAnswer<T>(key: string, stamp: number, value: T): T {
     return value;
   }
   const day = localDayKey(new Date());
-  const via = bridge();
+  const via = currentBridge();
   const k = kept.get(key);
   if (k && k.text === text && k.via === via) {
     kept.set(key, { ...k, stamp, day });

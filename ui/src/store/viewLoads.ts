@@ -5,7 +5,7 @@
 // second one. Every answer is kept (lastAnswer.ts) for the next mount.
 import * as api from "../api/commands";
 import type { ActivitySegment, AllTimeStats, DayTotal, InvoiceSummary, ProjectTotal, SyncInfo, TeamSummaryAnswer } from "../api/types";
-import { getBridge, type Bridge } from "../bridge";
+import { currentBridge, type Bridge } from "../bridge";
 import { addDays, localDayKey } from "../format";
 import { shownDay } from "../views/activity/activityDay";
 import { keepAnswer } from "./lastAnswer";
@@ -20,16 +20,8 @@ interface Started {
 // Asks a switch started that no view has taken over yet.
 const started = new Map<string, Started>();
 
-function bridge(): Bridge | null {
-  try {
-    return getBridge();
-  } catch {
-    return null;
-  }
-}
-
 function ask<T>(key: string, stamp: number, load: () => Promise<T>, prefetch: boolean): Promise<T> {
-  const via = bridge();
+  const via = currentBridge();
   const day = localDayKey(new Date());
   const s = started.get(key);
   started.delete(key);
