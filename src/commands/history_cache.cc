@@ -100,9 +100,8 @@ bool HistoryCache::catch_up(sqlite::Conn& c) {
     }
   }
   std::optional<std::string> zone = local::zone_setting();
-  if (!zone_known_ || zone != zone_) start_over = true;
+  if (zone != zone_) start_over = true;
   zone_ = zone;
-  zone_known_ = true;
   {
     sqlite::Stmt v(c, "PRAGMA data_version");
     if (!v.step()) throw Error("no result from PRAGMA data_version");

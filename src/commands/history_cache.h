@@ -58,7 +58,6 @@ class HistoryCache {
   void offer(Session s);
 
   std::optional<std::string> zone_;  // TZ, or none when unset
-  bool zone_known_ = false;
   int64_t data_version_ = -1;
 
   // ---- all_time_stats ----
