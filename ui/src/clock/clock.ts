@@ -62,7 +62,7 @@ function schedule() {
 }
 
 // Tells the listeners whose figure moved since the last look.
-export function check() {
+function check() {
   const now = keys(new Date());
   const changed = (["day", "hour", "minute"] as const).filter((g) => now[g] !== seen[g]);
   seen = now;

@@ -1,6 +1,6 @@
 // Suggested entries from a range of activity, ticked and added in one step;
 // unassigned apps and sites can be given a project on the spot.
-import { useEffect, useMemo, useRef, useState, type MouseEvent } from "react";
+import { useMemo, useRef, useState, type MouseEvent } from "react";
 import { createEntries } from "../api/commands";
 import type { ActivitySegment } from "../api/types";
 import { errorText } from "../bridge";
@@ -33,13 +33,6 @@ export function DraftTimesheetDialog({ segments, fromMs, toMs, onClose }: DraftT
   // The owner hears of the close once, however it comes about (backdrop,
   // Cancel, or the end of an add that was under way).
   const closed = useRef(false);
-  const mounted = useRef(true);
-  useEffect(
-    () => () => {
-      mounted.current = false;
-    },
-    [],
-  );
   const close = () => {
     if (closed.current) return;
     closed.current = true;
@@ -77,7 +70,7 @@ export function DraftTimesheetDialog({ segments, fromMs, toMs, onClose }: DraftT
       await createEntries(ticked.map(draftToNewEntry));
     } catch (e) {
       showToast("error", `Could not add entries: ${errorText(e)}`);
-      if (mounted.current) setAdding(false);
+      if (alive.current) setAdding(false);
       return;
     }
     // Stored: the dialog closes whatever the reload says, so Add cannot store them twice.
@@ -89,7 +82,7 @@ export function DraftTimesheetDialog({ segments, fromMs, toMs, onClose }: DraftT
     close();
   }
 
-  const { overlay } = useDialogLife(close);
+  const { overlay, alive } = useDialogLife(close);
   const onOverlay = (e: MouseEvent) => {
     if (e.target === e.currentTarget) close();
   };

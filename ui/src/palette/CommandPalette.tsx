@@ -58,16 +58,8 @@ export function CommandPalette({ onClose }: { onClose: () => void }) {
   const [selected, setSelected] = useState(0);
   const [busy, setBusy] = useState(false);
   const busyRef = useRef(false);
-  const open = useRef(true);
   const listRef = useRef<HTMLDivElement>(null);
-  const { overlay } = useDialogLife(onClose);
-
-  useEffect(() => {
-    open.current = true;
-    return () => {
-      open.current = false;
-    };
-  }, []);
+  const { overlay, alive: open } = useDialogLife(onClose);
 
   const rows = useMemo(
     () => paletteRows(query, { projects, entries, running }, new Date()),

@@ -40,23 +40,21 @@ function ask<T>(key: string, stamp: number, load: () => Promise<T>, prefetch: bo
   return promise;
 }
 
-// The timer view's strip: the streak over the last year.
-export const TODAY_TOTALS = "today:daily_totals";
-export function todayTotals(stamp: number, prefetch = false): Promise<DayTotal[]> {
-  return ask(TODAY_TOTALS, stamp, () => {
+// Day totals from `daysBack` days ago to tomorrow, as a view reads them.
+function yearTotals(key: string, daysBack: number, stamp: number, prefetch: boolean): Promise<DayTotal[]> {
+  return ask(key, stamp, () => {
     const at = new Date();
-    return api.dailyTotals(addDays(at, -372).toISOString(), addDays(at, 1).toISOString());
+    return api.dailyTotals(addDays(at, -daysBack).toISOString(), addDays(at, 1).toISOString());
   }, prefetch);
 }
 
+// The timer view's strip: the streak over the last year.
+export const TODAY_TOTALS = "today:daily_totals";
+export const todayTotals = (stamp: number, prefetch = false) => yearTotals(TODAY_TOTALS, 372, stamp, prefetch);
+
 // The reports' year of day totals.
 export const REPORT_TOTALS = "reports:daily_totals";
-export function reportTotals(stamp: number, prefetch = false): Promise<DayTotal[]> {
-  return ask(REPORT_TOTALS, stamp, () => {
-    const now = new Date();
-    return api.dailyTotals(addDays(now, -371).toISOString(), addDays(now, 1).toISOString());
-  }, prefetch);
-}
+export const reportTotals = (stamp: number, prefetch = false) => yearTotals(REPORT_TOTALS, 371, stamp, prefetch);
 
 export const RECORDS = "all_time_stats";
 export function allTimeRecords(stamp: number, prefetch = false): Promise<AllTimeStats> {
