@@ -1,175 +1,225 @@
-// Speed of the timer view in the real application, not part of the test
-// run: with 90 days of entries (30 a day) loaded, the time from a start or a
-// stop in the page to the timer view redrawn (the bar and the list's
-// running row both changed), against the command's bare round trip plus one
-// frame, measured side by side. The goal is at most 1.5x. Also printed: the
-// bare round trips a reload of the window would cost (the command, then the
-// running entry and the entry window together), and the bridge calls and
-// answer bytes the page made per start/stop.
+// Speed of a start and a stop in the real application, not part of the test
+// run. On a history of 20,000 and one of 200,000 entries (one every 26
+// minutes up to now), side by side in one run, each median of the rounds:
+//   - page: a click on Start (or Stop) to the timer bar and the list's
+//     running row both changed, and the next frame;
+//   - command: the same command sent bare through the same bridge;
+//   - frame: the same click answered at once with that bare command's answer
+//     (the page then holds the data in memory), to the same redraw and the
+//     next frame.
+// Goal: page at most 1.5x (command + frame), for the start and for the stop.
+// Each click comes after the page settled, as a person's clicks do.
+// Also measured: the shell's main thread's time on the processor per start
+// or stop (its schedstat over rounds of real clicks, less the same span with
+// nothing clicked); goal at most 10 ms on 200,000 entries. The running dots
+// are still for that part: their frames are the soak's figure, not a click's.
+// Printed beside: the bridge calls and answer bytes per start or stop.
 //   bash scripts/e2e.sh tests/e2e/timer_redraw.bench.mjs
-import { after, before, test } from "node:test";
+//   BC_BENCH_HISTORIES=20000 to run the small history only
+import { test } from "node:test";
 import assert from "node:assert/strict";
+import fs from "node:fs";
+import os from "node:os";
 import { launchApp, waitUntil } from "./lib/index.mjs";
+import { historySeed, median } from "./lib/history.mjs";
 
-const DAYS = 90;
-const PER_DAY = 30;
-const ROUNDS = 8;
+const HISTORIES = (process.env.BC_BENCH_HISTORIES ?? "20000,200000").split(",").map(Number);
+const ROUNDS = 9;
+const BUSY_ROUNDS = 8;
 const GOAL = 1.5;
+const BUSY_GOAL_MS = 10;
+const BUSY_HISTORY = 200000;
 
-function seedEntries() {
-  const entries = [];
-  const now = new Date();
-  for (let d = 1; d <= DAYS; d++) {
-    for (let i = 0; i < PER_DAY; i++) {
-      const start = new Date(now.getFullYear(), now.getMonth(), now.getDate() - d, 7, i * 20);
-      const end = new Date(start.getTime() + 15 * 60_000);
-      entries.push({ project_id: null, description: `work ${d}-${i}`, start: start.toISOString(), end: end.toISOString() });
+// Installed once; window.bcTimer.{real, framed, quiet} each time one round.
+const INSTALL = `
+  if (window.bcTimer) return;
+  const handler = window.webkit.messageHandlers.bc;
+  const send = handler.postMessage.bind(handler);
+  let pending = 0;
+  const canned = {};
+  const counted = { calls: 0, bytes: 0, names: {} };
+  let counting = false;
+  handler.postMessage = (text) => {
+    const m = JSON.parse(text);
+    const name = m.name ?? m.op ?? m.k;
+    if (counting) {
+      counted.calls++;
+      counted.names[name] = (counted.names[name] || 0) + 1;
     }
-  }
-  return [{ cmd: "create_entries", args: { entries } }];
+    if (name in canned) {
+      const answer = canned[name];
+      delete canned[name];
+      return Promise.resolve(answer);
+    }
+    pending++;
+    const p = send(text).then((r) => {
+      if (counting) counted.bytes += r.length;
+      return r;
+    });
+    p.then(() => pending--, () => pending--);
+    return p;
+  };
+  const frame = () => new Promise((r) => requestAnimationFrame(() => r()));
+  const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
+  const until = (test) => new Promise((resolve) => {
+    const check = () => (test() ? resolve() : requestAnimationFrame(check));
+    check();
+  });
+  // Nothing in flight, two frames drawn and a pause: a person's next click.
+  const settle = async () => {
+    await until(() => pending === 0);
+    await frame();
+    await frame();
+    await sleep(300);
+    await until(() => pending === 0);
+  };
+  const runs = () =>
+    !!document.querySelector(".timer-bar.running") && !!document.querySelector(".entry-row.running");
+  const rests = () =>
+    !document.querySelector(".timer-bar.running") && !document.querySelector(".entry-row.running");
+  const click = async (which, done) => {
+    const t = performance.now();
+    document.querySelector(".timer-btn." + which).click();
+    await until(done);
+    await frame();
+    return performance.now() - t;
+  };
+  const bare = async (name, args) => {
+    const t = performance.now();
+    const text = await send(JSON.stringify({ k: "cmd", name, args }));
+    const ms = performance.now() - t;
+    const v = JSON.parse(text);
+    if ("err" in v) throw new Error(name + ": " + JSON.stringify(v.err));
+    return { ms, text, value: v.ok };
+  };
+  window.bcTimer = {
+    counted,
+    async real() {
+      await settle();
+      counting = true;
+      const start = await click("start", runs);
+      await settle();
+      const stop = await click("stop", rests);
+      await settle();
+      counting = false;
+      return { start, stop };
+    },
+    async framed() {
+      await settle();
+      const started = await bare("start_timer", { projectId: null, description: "" });
+      await settle();
+      canned.start_timer = started.text;
+      const start = await click("start", runs);
+      await settle();
+      const stopped = await bare("stop_timer", { id: started.value.id });
+      await settle();
+      canned.stop_timer = stopped.text;
+      const stop = await click("stop", rests);
+      await settle();
+      return { start, stop, startCommand: started.ms, stopCommand: stopped.ms };
+    },
+    async quiet(ms) {
+      await sleep(ms);
+    },
+    still(on) {
+      let s = document.getElementById("bench-still");
+      if (!s) {
+        s = document.createElement("style");
+        s.id = "bench-still";
+        document.head.append(s);
+      }
+      s.textContent = on ? ".pulse, .live-dot { animation: none !important; }" : "";
+    },
+  };`;
+
+const call = (what, ...args) => `
+  const done = arguments[arguments.length - 1];
+  window.bcTimer.${what}(...Array.prototype.slice.call(arguments, 0, -1))
+    .then(done, (e) => done({ error: String((e && e.stack) || e) }));`;
+
+const load = () => os.loadavg().map((l) => l.toFixed(2)).join(" ");
+
+// The main thread's time on the processor so far, in ms.
+function mainThreadMs(pid) {
+  const [ns] = fs.readFileSync(`/proc/${pid}/task/${pid}/schedstat`, "utf8").split(" ");
+  return Number(ns) / 1e6;
 }
 
-// Runs in the page. Clicks Start and Stop in turn and waits for the view's
-// next frame after the bar changed; then makes the bare calls the store makes.
-const MEASURE = `
-  const [rounds, done] = arguments;
-  const post = (name, args) =>
-    window.webkit.messageHandlers.bc.postMessage(JSON.stringify({ k: "cmd", name, args }))
-      .then((r) => { const v = JSON.parse(r); if ("err" in v) throw v.err; return v.ok; });
-  const frame = () => new Promise((r) => requestAnimationFrame(() => r()));
-  const until = (test) => new Promise((resolve) => {
-    if (test()) return resolve();
-    const o = new MutationObserver(() => { if (test()) { o.disconnect(); resolve(); } });
-    o.observe(document.body, { subtree: true, childList: true, attributes: true, characterData: true });
-  });
-  const bar = () => document.querySelector(".timer-bar");
-  const listRuns = () => document.querySelector(".entry-row.running") !== null;
-  const handler = window.webkit.messageHandlers.bc;
-  const counted = { calls: 0, bytes: 0, names: {} };
-  if (!handler.__counted) {
-    const send = handler.postMessage.bind(handler);
-    handler.postMessage = (m) => {
-      const c = window.__bcCount;
-      const p = send(m);
-      if (!c) return p;
-      c.calls++;
-      const sent = JSON.parse(m);
-      const name = sent.name ?? sent.k;
-      c.names[name] = (c.names[name] || 0) + 1;
-      return p.then((r) => { c.bytes += r.length; return r; });
-    };
-    handler.__counted = true;
-  }
-  const window90 = () => {
-    const now = new Date();
-    const from = new Date(now); from.setDate(from.getDate() - 90);
-    const to = new Date(now); to.setDate(to.getDate() + 1);
-    return { from: from.toISOString(), to: to.toISOString() };
-  };
-  (async () => {
-    const page = [];
-    const bare = [];
-    const cmd = [];
-    const frames = [];
-    const dom = [];
-    for (let i = 0; i < rounds; i++) {
-      window.__bcCount = counted;
-      let t = performance.now();
-      document.querySelector(".timer-btn.start").click();
-      await until(() => bar().classList.contains("running") && listRuns());
-      dom.push(performance.now() - t);
-      await frame();
-      page.push(performance.now() - t);
-      t = performance.now();
-      document.querySelector(".timer-btn.stop").click();
-      await until(() => !bar().classList.contains("running") && !listRuns());
-      dom.push(performance.now() - t);
-      await frame();
-      page.push(performance.now() - t);
-      // The figures' answers that follow the redraw.
-      await new Promise((r) => setTimeout(r, 300));
-      window.__bcCount = null;
+async function timed(app, pid, script, ...args) {
+  const c0 = mainThreadMs(pid);
+  const t0 = performance.now();
+  const r = await app.session.executeAsync(script, ...args);
+  assert.ok(!r?.error, r?.error);
+  return { r, cpu: mainThreadMs(pid) - c0, wall: performance.now() - t0 };
+}
 
-      t = performance.now();
-      const started = await post("start_timer", { projectId: null, description: "" });
-      await Promise.all([post("get_running_entry", {}), post("list_entries", window90())]);
-      bare.push(performance.now() - t);
-      t = performance.now();
-      await post("stop_timer", { id: started.id });
-      await Promise.all([post("get_running_entry", {}), post("list_entries", window90())]);
-      bare.push(performance.now() - t);
-      await frame();
-      t = performance.now();
-      await frame();
-      frames.push(performance.now() - t);
-      t = performance.now();
-      const again = await post("start_timer", { projectId: null, description: "" });
-      cmd.push(performance.now() - t);
-      t = performance.now();
-      await post("stop_timer", { id: again.id });
-      cmd.push(performance.now() - t);
+const missed = [];
+for (const entries of HISTORIES) {
+  test(`start and stop on ${entries} entries`, { timeout: 1200000 }, async () => {
+    const app = await launchApp({
+      name: `timer-redraw-bench-${entries}`,
+      seed: historySeed(entries),
+      env: { JSC_useConcurrentGC: "0" },
+    });
+    try {
+      await waitUntil(() => app.session.execute("return document.querySelectorAll('.entry-row').length > 0"), {
+        timeout: 120000,
+        message: "the entry window drawn",
+      });
+      console.log(`${entries} entries: load average ${load()}`);
+      await app.session.execute(INSTALL);
+      const page = { start: [], stop: [] };
+      const frame = { start: [], stop: [] };
+      const command = { start: [], stop: [] };
+      for (let i = 0; i < ROUNDS; i++) {
+        const { r: real } = await timed(app, app.pid, call("real"));
+        const { r: framed } = await timed(app, app.pid, call("framed"));
+        for (const k of ["start", "stop"]) {
+          page[k].push(real[k]);
+          frame[k].push(framed[k]);
+        }
+        command.start.push(framed.startCommand);
+        command.stop.push(framed.stopCommand);
+      }
+      for (const k of ["start", "stop"]) {
+        const p = median(page[k]), c = median(command[k]), f = median(frame[k]);
+        const ratio = p / (c + f);
+        const ok = ratio <= GOAL;
+        if (!ok) missed.push(`${k} on ${entries}`);
+        console.log(
+          `  ${k.padEnd(5)} click to bar and list drawn ${p.toFixed(1)} ms, command ${c.toFixed(1)} ms + frame ` +
+            `${f.toFixed(1)} ms, ratio ${ratio.toFixed(2)} (goal <= ${GOAL})${ok ? "" : " MISSED"}`);
+      }
+      const counted = await app.session.execute("return window.bcTimer.counted");
+      const per = 2 * ROUNDS;
+      console.log(
+        `  per start or stop the page made ${(counted.calls / per).toFixed(1)} bridge calls, ` +
+          `${Math.round(counted.bytes / per)} answer bytes (` +
+          `${Object.entries(counted.names).map(([k, v]) => `${k} ${(v / per).toFixed(1)}`).join(", ")})`);
+
+      if (entries === BUSY_HISTORY) {
+        await app.session.execute("window.bcTimer.still(true)");
+        const busy = [];
+        for (let i = 0; i < BUSY_ROUNDS; i++) {
+          const clicked = await timed(app, app.pid, call("real"));
+          const quiet = await timed(app, app.pid, call("quiet"), clicked.wall);
+          busy.push(Math.max(0, clicked.cpu - quiet.cpu * (clicked.wall / quiet.wall)) / 2);
+        }
+        await app.session.execute("window.bcTimer.still(false)");
+        const b = median(busy);
+        const ok = b <= BUSY_GOAL_MS;
+        if (!ok) missed.push(`main thread busy on ${entries}`);
+        console.log(
+          `  the shell's main thread per start or stop ${b.toFixed(1)} ms on the processor ` +
+            `(rounds ${busy.map((x) => x.toFixed(1)).join(", ")}; goal <= ${BUSY_GOAL_MS})${ok ? "" : " MISSED"}`);
+      }
+      console.log(`${entries} entries: load average at the end ${load()}`);
+    } finally {
+      await app.close();
     }
-    done({ page, bare, cmd, frames, dom, counted, rows: document.querySelectorAll(".entry-row").length });
-  })().catch((e) => done({ error: String(e) }));`;
-
-const median = (xs) => {
-  const s = [...xs].sort((a, b) => a - b);
-  return s[Math.floor(s.length / 2)];
-};
-
-let app;
-before(async () => {
-  // Without this the shell's process stalls in the script engine's concurrent
-  // collector on the first answers of this size (the page never loads).
-  app = await launchApp({
-    name: "timer-redraw-bench",
-    seed: seedEntries(),
-    env: { JSC_useConcurrentGC: "0" },
   });
-  await waitUntil(() => app.session.execute("return document.querySelectorAll('.entry-row').length > 0"), {
-    timeout: 120000,
-    message: "the entry window drawn",
-  });
-}, { timeout: 180000 });
-after(async () => {
-  await app?.close();
-});
+}
 
-test("a start or stop redraws the timer view within 1.5x the command and one frame", { timeout: 600000 }, async () => {
-  const r = { page: [], bare: [], cmd: [], frames: [], rows: 0, calls: 0, bytes: 0, names: {} };
-  for (let i = 0; i < ROUNDS; i++) {
-    const one = await app.session.executeAsync(MEASURE, 1);
-    assert.ok(!one.error, one.error);
-    r.page.push(...one.page);
-    r.bare.push(...one.bare);
-    r.cmd.push(...one.cmd);
-    r.frames.push(...one.frames);
-    r.startDom = [...(r.startDom ?? []), one.dom[0]];
-    r.stopDom = [...(r.stopDom ?? []), one.dom[1]];
-    r.startPage = [...(r.startPage ?? []), one.page[0]];
-    r.stopPage = [...(r.stopPage ?? []), one.page[1]];
-    r.rows = one.rows;
-    r.calls += one.counted.calls;
-    r.bytes += one.counted.bytes;
-    for (const [k, v] of Object.entries(one.counted.names)) r.names[k] = (r.names[k] || 0) + v;
-    console.log(`round ${i}: page ${one.page.map((x) => x.toFixed(0)).join("/")} ms, bare ${one.bare.map((x) => x.toFixed(0)).join("/")} ms`);
-  }
-  const page = median(r.page);
-  const limit = median(r.cmd) + median(r.frames);
-  const ratio = page / limit;
-  console.log(
-    `timer view with ${r.rows} rows: start/stop to redraw median ${page.toFixed(1)} ms, ` +
-      `command + one frame ${limit.toFixed(1)} ms, ratio ${ratio.toFixed(2)} (goal <= ${GOAL}); ` +
-      `a reload's bare round trips median ${median(r.bare).toFixed(1)} ms`,
-  );
-  const perToggle = 2 * ROUNDS;
-  console.log(
-    `start to redraw median ${median(r.startPage).toFixed(1)} ms, stop ${median(r.stopPage).toFixed(1)} ms; ` +
-    `page changed (before its frame) median start ${median(r.startDom).toFixed(1)} ms, stop ${median(r.stopDom).toFixed(1)} ms; ` +
-    `one idle frame median ${median(r.frames).toFixed(1)} ms; ` +
-    `command alone median ${median(r.cmd).toFixed(1)} ms; per start or stop the page made ` +
-      `${(r.calls / perToggle).toFixed(1)} bridge calls, ${Math.round(r.bytes / perToggle)} answer bytes ` +
-      `(${Object.entries(r.names).map(([k, v]) => `${k} ${v / perToggle}`).join(", ")})`,
-  );
-  assert.ok(ratio <= GOAL, `ratio ${ratio.toFixed(2)} above ${GOAL}`);
+test("every start and stop within its goal", () => {
+  assert.deepEqual(missed, [], `goal missed: ${missed.join("; ")}`);
 });

@@ -17,30 +17,11 @@ import { test } from "node:test";
 import assert from "node:assert/strict";
 import os from "node:os";
 import { launchApp, waitUntil } from "./lib/index.mjs";
+import { historySeed, median } from "./lib/history.mjs";
 
 const HISTORIES = (process.env.BC_BENCH_HISTORIES ?? "20000,200000").split(",").map(Number);
 const ROUNDS = 7;
 const GOAL = 1.5;
-
-// Entries straight into the file (the commands would take minutes for
-// 200,000); the core's whole-history figures start from the rows on the
-// first call, so nothing it keeps misses them.
-function seed(entries) {
-  return async ({ invoke, sql }) => {
-    await invoke([{ cmd: "get_running_entry" }]);
-    await sql(`
-      INSERT INTO projects (id, name, color, archived, created_at)
-        WITH RECURSIVE p(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM p WHERE i < 4)
-        SELECT 'project-' || i, 'Project ' || i, '#6366f1', 0, '2016-01-01T00:00:00.000Z' FROM p;
-      INSERT INTO time_entries (id, project_id, description, start, end, billable, tags, created_at)
-        WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < ${entries}),
-        t(i, s) AS (SELECT i, unixepoch('now') - 1560 * i FROM n)
-        SELECT printf('%08x-0000-4000-8000-%012x', i, i), 'project-' || (i % 5), 'Entry ' || i,
-               strftime('%Y-%m-%dT%H:%M:%fZ', s, 'unixepoch'), strftime('%Y-%m-%dT%H:%M:%fZ', s + 1200, 'unixepoch'),
-               i % 4 != 0, '', strftime('%Y-%m-%dT%H:%M:%fZ', s, 'unixepoch')
-        FROM t;`);
-  };
-}
 
 // Installed once; each call of window.bcBench(view, from) then times one
 // round of one view (a WebDriver script answers within 30 s).
@@ -136,17 +117,13 @@ const VIEWS = [
   ["activity", "Activity"], ["invoices", "Invoices"], ["team", "Team"], ["settings", "Settings"],
 ].map(([id, label], i) => ({ id, label, key: String(i + 1) }));
 
-const median = (xs) => {
-  const s = [...xs].sort((a, b) => a - b);
-  return s[Math.floor(s.length / 2)];
-};
 const load = () => os.loadavg().map((l) => l.toFixed(2)).join(" ");
 
 const missed = [];
 for (const entries of HISTORIES) {
   test(`every view switch on ${entries} entries`, { timeout: 1200000 }, async () => {
     const t0 = Date.now();
-    const app = await launchApp({ name: `view-switch-bench-${entries}`, seed: seed(entries), env: { JSC_useConcurrentGC: "0" } });
+    const app = await launchApp({ name: `view-switch-bench-${entries}`, seed: historySeed(entries), env: { JSC_useConcurrentGC: "0" } });
     try {
       await waitUntil(() => app.session.execute("return document.querySelectorAll('.entry-row').length > 0"), {
         timeout: 120000,

@@ -66,6 +66,11 @@ export class App {
     Object.assign(this, fields);
   }
 
+  // The application's process id, once it has started; null before.
+  get pid() {
+    return readPid(this.files.pid);
+  }
+
   // Runs one query on the application's database; rows as objects.
   sql(query) {
     return sql(this.dbPath, query);
@@ -96,7 +101,7 @@ export class App {
   // Asks the test application for one of its test-only actions (see
   // tests/e2e/app/test_control.h) and waits until it has been done.
   async control(command) {
-    const pid = readPid(this.files.pid);
+    const pid = this.pid;
     if (!pid) throw new Error("the application's process id is unknown");
     fs.writeFileSync(this.files.control, command + "\n");
     process.kill(pid, "SIGUSR2");

@@ -4,10 +4,12 @@
 // reads no entry list.
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 import { setBridge } from "../bridge";
+import { addDays, startOfDay } from "../format";
 import { installFakeCore, type FakeCore } from "../test/fakeCore";
 import { entry } from "../test/records";
 import { resetStore } from "../test/storeReset";
 import { isReloadFailed } from "./afterWrite";
+import { todayTotals } from "./viewLoads";
 import { useStore, type AppStore } from "./store";
 
 const NOW = Date.parse("2026-05-14T12:00:00.000Z");
@@ -101,6 +103,26 @@ describe("an entry write", () => {
 
     await Promise.all([useStore.getState().refreshEntries(), useStore.getState().refreshRunning()]);
     expect(patched).toEqual(held());
+  });
+
+  it.each(CASES)("$name: the kept year of day totals equals the year read again", async ({ seed, write }) => {
+    await loaded(seed);
+    await todayTotals(useStore.getState().totalsStamp);
+    const [, year] = core.bridge.calls.find(([name]) => name === "daily_totals")!;
+    await write(useStore.getState());
+    const patched = await todayTotals(useStore.getState().totalsStamp);
+    expect(patched).toEqual(core.bridge.handlers.daily_totals(year));
+  });
+
+  it("after a stop only the stopped entry's day is read again", async () => {
+    await loaded([...FINISHED, RUNS_HERE]);
+    const year = await todayTotals(useStore.getState().totalsStamp);
+    core.bridge.calls.length = 0;
+    await useStore.getState().stopRunning();
+    const patched = await todayTotals(useStore.getState().totalsStamp);
+    const asked = core.bridge.calls.filter(([name]) => name === "daily_totals").map(([, a]) => a);
+    expect(asked).toEqual([{ from: startOfDay(new Date(at(-1))).toISOString(), to: startOfDay(addDays(new Date(at(0)), 1)).toISOString() }]);
+    expect(patched).not.toEqual(year);
   });
 
   it("also after the clock moved past the loaded window", async () => {

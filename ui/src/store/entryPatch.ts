@@ -4,6 +4,7 @@
 // core's command does to the rows and answers null when the store cannot
 // know the outcome; the caller then reloads.
 import type { TimeEntry } from "../api/types";
+import { spansOf, type Span } from "./dayTotalsPatch";
 import { entryWindow, type EntryRange } from "./entryWindow";
 
 export interface EntryState {
@@ -21,6 +22,9 @@ export interface EntryPatch {
   // Finished entries changed: the day totals, project totals and records
   // read from the whole history can differ.
   totalsChanged: boolean;
+  // When they changed: the times whose days' totals can differ, or null
+  // when some lie beyond what the store holds.
+  spans: Span[] | null;
   // The running entry is not known from the answer and must be asked for.
   askRunning: boolean;
 }
@@ -68,6 +72,14 @@ function endOthers(list: TimeEntry[], except: string, now: string): TimeEntry[] 
 
 const somethingRuns = (s: EntryState) => s.running !== null || !s.runningAlone;
 
+// The spans of the running entry ended at `at`, as endOthers ends it; null
+// when another runs that the store does not hold.
+function endedSpans(s: EntryState, at: string): Span[] | null {
+  if (!s.runningAlone) return null;
+  if (s.running === null) return [];
+  return spansOf({ start: s.running.start, end: s.running.start > at ? s.running.start : at });
+}
+
 // The running entry once `id` no longer runs.
 function withoutRunning(s: EntryState, id: string): Pick<EntryPatch, "running" | "runningAlone" | "askRunning"> {
   if (s.running !== null && s.running.id !== id) return { running: s.running, runningAlone: s.runningAlone, askRunning: false };
@@ -86,6 +98,7 @@ export function afterStart(s: EntryState, started: TimeEntry, now = new Date()):
     running: started,
     runningAlone: true,
     totalsChanged: somethingRuns(s),
+    spans: endedSpans(s, started.start),
     askRunning: false,
   };
 }
@@ -95,7 +108,7 @@ export function afterStop(s: EntryState, stopped: TimeEntry, now = new Date()): 
   if (!s.entryRange || !isEntry(stopped) || stopped.end === null) return null;
   const list = placed(s, stopped.id, stopped, now);
   if (!list) return null;
-  return { entries: list, ...withoutRunning(s, stopped.id), totalsChanged: true };
+  return { entries: list, ...withoutRunning(s, stopped.id), totalsChanged: true, spans: spansOf(stopped) };
 }
 
 // create_entry: a running one first ends every other running entry at the
@@ -105,13 +118,21 @@ export function afterCreate(s: EntryState, created: TimeEntry, now = new Date())
   const list = placed(s, created.id, created, now);
   if (!list) return null;
   if (created.end !== null) {
-    return { entries: list, running: s.running, runningAlone: s.runningAlone, totalsChanged: true, askRunning: false };
+    return {
+      entries: list,
+      running: s.running,
+      runningAlone: s.runningAlone,
+      totalsChanged: true,
+      spans: spansOf(created),
+      askRunning: false,
+    };
   }
   return {
     entries: endOthers(list, created.id, created.created_at),
     running: created,
     runningAlone: true,
     totalsChanged: somethingRuns(s),
+    spans: endedSpans(s, created.created_at),
     askRunning: false,
   };
 }
@@ -131,11 +152,24 @@ export function afterUpdate(s: EntryState, updated: TimeEntry, now = new Date())
     const list = placed(s, updated.id, updated, now);
     if (!list) return null;
     const othersRan = !s.runningAlone || (s.running !== null && s.running.id !== updated.id);
-    return { entries: list, running: updated, runningAlone: true, totalsChanged: changed || othersRan, askRunning: false };
+    return {
+      entries: list,
+      running: updated,
+      runningAlone: true,
+      totalsChanged: changed || othersRan,
+      // The others end at a now the answer does not carry.
+      spans: othersRan || !before ? null : spansOf(before),
+      askRunning: false,
+    };
   }
   const list = placed(s, updated.id, updated, now);
   if (!list) return null;
-  return { entries: list, ...withoutRunning(s, updated.id), totalsChanged: changed };
+  return {
+    entries: list,
+    ...withoutRunning(s, updated.id),
+    totalsChanged: changed,
+    spans: before ? spansOf(before, updated) : null,
+  };
 }
 
 // delete_entry: an id the store does not hold may name a finished entry
@@ -144,5 +178,10 @@ export function afterDelete(s: EntryState, id: string, now = new Date()): EntryP
   if (!s.entryRange || typeof id !== "string") return null;
   const before = s.entries.find((x) => x.id === id) ?? (s.running?.id === id ? s.running : undefined);
   const list = placed(s, id, null, now)!;
-  return { entries: list, ...withoutRunning(s, id), totalsChanged: !before || before.end !== null };
+  return {
+    entries: list,
+    ...withoutRunning(s, id),
+    totalsChanged: !before || before.end !== null,
+    spans: before ? spansOf(before) : null,
+  };
 }

@@ -25,6 +25,13 @@ export function lastAnswer<T>(key: string, stamp: number): T | undefined {
   return k.value as T;
 }
 
+/** The answer kept for `key` today under whatever stamp, with that stamp. */
+export function keptAnswer<T>(key: string): { stamp: number; value: T } | undefined {
+  const k = kept.get(key);
+  if (!k || k.day !== localDayKey(new Date()) || k.via !== currentBridge()) return undefined;
+  return { stamp: k.stamp, value: k.value as T };
+}
+
 /** Keeps a fresh answer read at `stamp`; returns the kept object when it equals the fresh one. */
 export function keepAnswer<T>(key: string, stamp: number, value: T): T {
   let text: string;

@@ -10,6 +10,7 @@ import * as api from "../api/commands";
 import { errorText } from "../bridge";
 import type { AssignmentRule, MatchType, Project, ProjectInput, TimeEntry } from "../api/types";
 import { reloadAfterWrite } from "./afterWrite";
+import { noteTotalsStep } from "./dayTotalsPatch";
 import { entryWindow, type EntryRange } from "./entryWindow";
 import { afterCreate, afterDelete, afterStart, afterStop, afterUpdate, type EntryPatch, type EntryState } from "./entryPatch";
 import { loadSettings, saveSettings, type UiSettings } from "./settings";
@@ -134,13 +135,16 @@ async function patchEntries(work: (s: EntryState) => EntryPatch | null): Promise
     return;
   }
   const p = patch;
-  useStore.setState((now) => ({
-    entries: p.entries,
-    running: p.running,
-    runningAlone: p.runningAlone,
-    entryStamp: now.entryStamp + 1,
-    totalsStamp: p.totalsChanged ? now.totalsStamp + 1 : now.totalsStamp,
-  }));
+  useStore.setState((now) => {
+    if (p.totalsChanged) noteTotalsStep(now.totalsStamp + 1, p.spans);
+    return {
+      entries: p.entries,
+      running: p.running,
+      runningAlone: p.runningAlone,
+      entryStamp: now.entryStamp + 1,
+      totalsStamp: p.totalsChanged ? now.totalsStamp + 1 : now.totalsStamp,
+    };
+  });
   if (p.askRunning) await reloadAfterWrite(s.refreshRunning());
 }
 
@@ -197,7 +201,10 @@ export const useStore = create<AppStore>()((set, get) => ({
   async refreshEntries() {
     const range = entryWindow();
     const entries = await api.listEntries(range.from, range.to);
-    set((s) => ({ entries, entryRange: range, entryStamp: s.entryStamp + 1, totalsStamp: s.totalsStamp + 1 }));
+    set((s) => {
+      noteTotalsStep(s.totalsStamp + 1, null);
+      return { entries, entryRange: range, entryStamp: s.entryStamp + 1, totalsStamp: s.totalsStamp + 1 };
+    });
   },
   async refreshRunning() {
     const running = await api.getRunningEntry();

@@ -8,7 +8,8 @@ import type { ActivitySegment, AllTimeStats, DayTotal, InvoiceSummary, ProjectTo
 import { currentBridge, type Bridge } from "../bridge";
 import { addDays, localDayKey } from "../format";
 import { shownDay } from "../views/activity/activityDay";
-import { keepAnswer } from "./lastAnswer";
+import { dayRanges, mergeDayTotals, spansBetween } from "./dayTotalsPatch";
+import { keepAnswer, keptAnswer } from "./lastAnswer";
 
 interface Started {
   via: Bridge | null;
@@ -40,11 +41,33 @@ function ask<T>(key: string, stamp: number, load: () => Promise<T>, prefetch: bo
   return promise;
 }
 
+// The range each kept year of day totals was read over, with its stamp.
+const yearRanges = new Map<string, { stamp: number; from: string; to: string }>();
+
 // Day totals from `daysBack` days ago to tomorrow, as a view reads them.
+// After entry writes only the days they touched are read again, over the
+// range the kept answer was read over (dayTotalsPatch.ts).
 function yearTotals(key: string, daysBack: number, stamp: number, prefetch: boolean): Promise<DayTotal[]> {
   return ask(key, stamp, () => {
+    const kept = keptAnswer<DayTotal[]>(key);
+    const range = yearRanges.get(key);
+    if (kept && range && range.stamp === kept.stamp && kept.stamp < stamp) {
+      const spans = spansBetween(kept.stamp, stamp);
+      const days = spans && dayRanges(spans, range.from, range.to);
+      if (days) {
+        return Promise.all(days.map((d) => api.dailyTotals(d.from, d.to))).then((fresh) => {
+          yearRanges.set(key, { ...range, stamp });
+          return mergeDayTotals(kept.value, days, fresh);
+        });
+      }
+    }
     const at = new Date();
-    return api.dailyTotals(addDays(at, -daysBack).toISOString(), addDays(at, 1).toISOString());
+    const from = addDays(at, -daysBack).toISOString();
+    const to = addDays(at, 1).toISOString();
+    return api.dailyTotals(from, to).then((v) => {
+      yearRanges.set(key, { stamp, from, to });
+      return v;
+    });
   }, prefetch);
 }
 

@@ -3,7 +3,8 @@
 // at now, or at their start when that is later; lists newest start first,
 // a later row first among equal starts). Its clock is the page's Date, so
 // tests fix both with fake timers.
-import type { TimeEntry } from "../api/types";
+import type { DayTotal, TimeEntry } from "../api/types";
+import { addDays, localDayKey, startOfDay } from "../format";
 import { installFakeBridge, type FakeBridge, type Handler } from "./fakeBridge";
 
 interface Row extends TimeEntry {
@@ -21,6 +22,25 @@ const NO_ROWS = "Query returned no rows";
 const canon = (t: string) => new Date(t).toISOString();
 const newestFirst = (a: Row, b: Row) => (a.start < b.start ? 1 : a.start > b.start ? -1 : b.seq - a.seq);
 const plain = ({ seq: _seq, ...e }: Row): TimeEntry => ({ ...e });
+
+// daily_totals: each finished entry's whole seconds on each local day it
+// overlaps, cut to [from, to].
+function dayTotals(rows: Row[], from: string, to: string): DayTotal[] {
+  const lo = Date.parse(from);
+  const hi = Date.parse(to);
+  const days = new Map<string, number>();
+  for (const r of rows) {
+    if (r.end === null || r.end < from || r.start > to) continue;
+    const e = Math.min(Date.parse(r.end), hi);
+    for (let s = Math.max(Date.parse(r.start), lo); s < e; ) {
+      const next = Math.min(startOfDay(addDays(new Date(s), 1)).getTime(), e);
+      const day = localDayKey(new Date(s));
+      days.set(day, (days.get(day) ?? 0) + Math.floor((next - s) / 1000));
+      s = next;
+    }
+  }
+  return [...days].sort(([a], [b]) => (a < b ? -1 : 1)).map(([day, seconds]) => ({ day, seconds }));
+}
 
 export function installFakeCore(seed: TimeEntry[], extra: Record<string, Handler> = {}): FakeCore {
   let seq = 0;
@@ -52,6 +72,7 @@ export function installFakeCore(seed: TimeEntry[], extra: Record<string, Handler
         .filter((r) => canon(a.from as string) <= r.start && r.start <= canon(a.to as string))
         .sort(newestFirst)
         .map(plain),
+    daily_totals: (a) => dayTotals(rows, canon(a.from as string), canon(a.to as string)),
     get_running_entry: () => {
       const r = rows.filter((x) => x.end === null).sort(newestFirst)[0];
       return r ? plain(r) : null;
