@@ -301,6 +301,29 @@ describe("every view at both window sizes", { timeout: 600000 }, () => {
     await resize(1120, 800);
   });
 
+  test("a timer that has run for days shows its whole clock", async () => {
+    const running = await app.invoke("get_running_entry");
+    const edit = (start) =>
+      app.invoke("update_entry", { id: running.id, projectId: running.project_id, description: running.description, start, end: null });
+    await edit(new Date(Date.now() - 123 * 3_600_000).toISOString());
+    try {
+      await app.emit("timer-changed");
+      await s.press(Keys.CONTROL, "1");
+      await waitUntil(async () => /^12\d:\d\d:\d\d$/.test(await s.execute("return document.querySelector('.timer-clock').textContent")), {
+        message: "the clock past 100 hours",
+      });
+      for (const width of [840, 1120]) {
+        await resize(width, 700);
+        await s.executeAsync("const done = arguments[0]; requestAnimationFrame(() => requestAnimationFrame(() => done(1)));");
+        assert.deepEqual(await problems(".timer-bar"), [], `${width}: nothing cut in the bar`);
+      }
+    } finally {
+      await edit(running.start);
+      await app.emit("timer-changed");
+      await resize(1120, 800);
+    }
+  });
+
   test("dialogs keep to their width and show their controls whole", async () => {
     await resize(840, 600);
     await s.press(Keys.CONTROL, "5");

@@ -5,7 +5,7 @@ import { Icon } from "../../design/Icon";
 import { ProjectSelect } from "../../entry-editor/ProjectSelect";
 import { elapsedSeconds, formatClock } from "../../format";
 import { useStore } from "../../store/store";
-import { startProjectId } from "./timerMath";
+import { clockWidth, startProjectId } from "./timerMath";
 import { useNow } from "./useNow";
 
 const ignore = () => {};
@@ -49,6 +49,7 @@ export function TimerBar() {
   };
 
   const elapsed = running ? elapsedSeconds(running, now) : 0;
+  const clock = formatClock(elapsed);
   return (
     <div className={running ? "timer-bar running" : "timer-bar"}>
       <input
@@ -80,7 +81,9 @@ export function TimerBar() {
             <span className="focus-left">{formatClock(Math.max(0, focusMinutes * 60 - elapsed))}</span>
           )}
         </button>
-        <span className="timer-clock">{formatClock(elapsed)}</span>
+        <span className="timer-clock" style={{ width: clockWidth(clock) }}>
+          {clock}
+        </span>
         {running ? (
           <button type="button" className="timer-btn stop" onClick={stop}>
             <span className="pulse" /> Stop

@@ -91,3 +91,14 @@ export function startProjectId(
   if (!projectId) return null;
   return projects.some((p) => p.id === projectId && !p.archived) ? projectId : null;
 }
+
+// The width of the timer bar's clock box for its text: at least what the
+// bar was laid out around, else a `ch` per digit (a tabular digit is at
+// most that wide) and 0.6 of one per colon, so that it changes only when
+// the text's length does.
+export function clockWidth(text: string): string {
+  let digits = 0;
+  for (const c of text) if (c >= "0" && c <= "9") digits++;
+  const others = text.length - digits;
+  return `max(118px, ${digits + 0.6 * others}ch)`;
+}
