@@ -1,13 +1,13 @@
 // Today's total, this week's total against the goal, and the day streak.
-import { useEffect, useState } from "react";
+import { useEffect, useMemo, useState } from "react";
 import { useToday } from "../../clock/useClock";
 import type { DayTotal } from "../../api/types";
 import { Icon } from "../../design/Icon";
-import { currentStreak, formatDuration } from "../../format";
+import { currentStreak, formatDuration, localDayKey } from "../../format";
 import { lastAnswer } from "../../store/lastAnswer";
 import { TODAY_TOTALS, todayTotals } from "../../store/viewLoads";
 import { useStore } from "../../store/store";
-import { meterWidth, todaySeconds, weekGoal, weekTotal } from "./timerMath";
+import { dayBase, meterWidth, todayFrom, weekFrom, weekGoal } from "./timerMath";
 import { useNow } from "./useNow";
 
 export function TodayStrip() {
@@ -34,7 +34,11 @@ export function TodayStrip() {
     };
   }, [totalsStamp, today]);
 
-  const week = weekTotal(entries, running, now);
+  // The finished entries' part once per list and day of now (not per
+  // tick); each tick adds the running part.
+  const nowDay = localDayKey(new Date(now));
+  const base = useMemo(() => dayBase(entries, now), [entries, nowDay]);
+  const week = weekFrom(base, running, now);
   const goal = weekGoal(week, goalHours);
   const streak = totals === null ? null : currentStreak(totals);
   return (
@@ -42,7 +46,7 @@ export function TodayStrip() {
       <div className="today-tile">
         <div className="today-tile-label">Today</div>
         <div className="today-tile-value">
-          {formatDuration(todaySeconds(entries, now))}
+          {formatDuration(todayFrom(base, now))}
           {running && <span className="live-dot" title="Timer running" />}
         </div>
         <div className="today-tile-sub">{running ? "timer running" : "tracked so far"}</div>

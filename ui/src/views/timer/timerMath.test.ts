@@ -1,7 +1,18 @@
 (globalThis as unknown as { process: { env: Record<string, string> } }).process.env.TZ = "America/New_York";
 
 import { describe, expect, it } from "vitest";
-import { dayGroups, groupsToDraw, meterWidth, todaySeconds, weekGoal, weekTotal, type TimedEntry } from "./timerMath";
+import {
+  dayBase,
+  dayGroups,
+  groupsToDraw,
+  meterWidth,
+  todayFrom,
+  todaySeconds,
+  weekFrom,
+  weekGoal,
+  weekTotal,
+  type TimedEntry,
+} from "./timerMath";
 
 const at = (y: number, m: number, d: number, h = 0, mi = 0) => new Date(y, m - 1, d, h, mi).toISOString();
 const e = (start: string, end: string | null, id = start): TimedEntry & { id: string } => ({ id, start, end });
@@ -21,6 +32,30 @@ describe("todaySeconds", () => {
   it("knows the 23-hour day of the spring change", () => {
     const entries = [e(at(2024, 3, 9, 23), at(2024, 3, 11, 1))];
     expect(todaySeconds(entries, new Date(2024, 2, 10, 12).getTime())).toBe(23 * 3600);
+  });
+});
+
+describe("dayBase", () => {
+  // Wednesday 15 May 2024; a timer runs since 08:30, another entry ran
+  // over last midnight, one is later today and one last week.
+  const running = e(at(2024, 5, 15, 8, 30), null);
+  const entries = [
+    running,
+    e(at(2024, 5, 14, 23), at(2024, 5, 15, 1)),
+    e(at(2024, 5, 15, 20), at(2024, 5, 15, 21)),
+    e(at(2024, 5, 7, 9), at(2024, 5, 7, 10)),
+  ];
+  const base = dayBase(entries, new Date(2024, 4, 15, 9, 0).getTime());
+
+  it.each([
+    ["a second later", new Date(2024, 4, 15, 9, 0, 1)],
+    ["an hour later", new Date(2024, 4, 15, 10, 0)],
+    ["the day's last second", new Date(2024, 4, 15, 23, 59, 59)],
+  ])("taken once, gives the day's totals %s", (_name, when) => {
+    const now = when.getTime();
+    expect(todayFrom(base, now)).toBe(todaySeconds(entries, now));
+    expect(weekFrom(base, running, now)).toBe(weekTotal(entries, running, now));
+    expect(todayFrom(base, now)).toBe(3600 + 3600 + Math.floor((now - Date.parse(running.start)) / 1000));
   });
 });
 

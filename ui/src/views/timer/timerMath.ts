@@ -12,27 +12,61 @@ import {
 
 export type TimedEntry = Interval;
 
-// Time of the entries inside the local day of nowMs; a running entry counts
-// up to now.
-export function todaySeconds(entries: readonly TimedEntry[], nowMs: number): number {
+// What today's and this week's totals add up from finished entries, fixed
+// for an entry list and a local day: worked out once, so that a running
+// timer's tick of a long list sums the running entries only.
+export interface DayBase {
+  dayFrom: number;
+  dayTo: number;
+  monday: number;
+  finishedToday: number;
+  finishedWeek: number;
+  unfinished: readonly TimedEntry[];
+}
+
+export function dayBase(entries: readonly TimedEntry[], nowMs: number): DayBase {
   const day = startOfDay(new Date(nowMs));
-  const from = day.getTime();
-  const to = new Date(day.getFullYear(), day.getMonth(), day.getDate() + 1).getTime();
-  let sum = 0;
+  const dayFrom = day.getTime();
+  const dayTo = new Date(day.getFullYear(), day.getMonth(), day.getDate() + 1).getTime();
+  const monday = weekStart(new Date(nowMs));
+  const nextMonday = new Date(monday.getFullYear(), monday.getMonth(), monday.getDate() + 7);
+  let finishedToday = 0;
+  const unfinished: TimedEntry[] = [];
   for (const e of entries) {
-    sum += overlapSeconds(Date.parse(e.start), e.end ? Date.parse(e.end) : nowMs, from, to);
+    if (!e.end) unfinished.push(e);
+    else finishedToday += overlapSeconds(Date.parse(e.start), Date.parse(e.end), dayFrom, dayTo);
   }
+  return {
+    dayFrom,
+    dayTo,
+    monday: monday.getTime(),
+    finishedToday,
+    finishedWeek: trackedSecondsBetween([...entries], monday, nextMonday),
+    unfinished,
+  };
+}
+
+// Time of the entries inside the local day of nowMs (the base's day); a
+// running entry counts up to now.
+export function todayFrom(base: DayBase, nowMs: number): number {
+  let sum = base.finishedToday;
+  for (const e of base.unfinished) sum += overlapSeconds(Date.parse(e.start), nowMs, base.dayFrom, base.dayTo);
   return sum;
 }
 
 // Finished time of this Monday-to-Monday week plus the running entry's part
 // up to now.
+export function weekFrom(base: DayBase, running: TimedEntry | null, nowMs: number): number {
+  const live = running ? overlapSeconds(Date.parse(running.start), nowMs, base.monday, nowMs) : 0;
+  return base.finishedWeek + live;
+}
+
+export function todaySeconds(entries: readonly TimedEntry[], nowMs: number): number {
+  return todayFrom(dayBase(entries, nowMs), nowMs);
+}
+
 export function weekTotal(entries: readonly TimedEntry[], running: TimedEntry | null, nowMs: number): number {
-  const monday = weekStart(new Date(nowMs));
-  const nextMonday = new Date(monday.getFullYear(), monday.getMonth(), monday.getDate() + 7);
-  const finished = trackedSecondsBetween([...entries], monday, nextMonday);
-  const live = running ? overlapSeconds(Date.parse(running.start), nowMs, monday.getTime(), nowMs) : 0;
-  return finished + live;
+  return weekFrom(dayBase(entries, nowMs), running, nowMs);
 }
 
 // The goal meter: width in percent (not rounded) and its text; null when
