@@ -19,7 +19,7 @@ TimeEntry map_entry(const sqlite::Stmt& s) {
 }
 
 TimeEntry fetch_entry(sqlite::Conn& c, const std::string& id) {
-  sqlite::Stmt s(c, std::string(kEntryColumns) + " FROM time_entries WHERE id = ?1");
+  sqlite::Stmt s(c, std::string(kEntryColumns) + " FROM time_entries WHERE id = ?1", sqlite::Stmt::kKeep);
   s.bind(1, id);
   if (!s.step()) throw Error(kNoRows);
   return map_entry(s);

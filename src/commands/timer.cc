@@ -15,12 +15,15 @@ TimeEntry start_timer(Db& db, const Clock& clock, IdSource& ids, const OptText& 
     // An entry started in the future (another computer's clock, an edit)
     // ends at its own start: a zero-length entry, never one that ends
     // before it starts.
-    sqlite::Stmt(c, "UPDATE time_entries SET end = max(start, ?1) WHERE end IS NULL")
+    // Kept: the history triggers make these writes slow to prepare, and a
+    // start or a stop is the command a person sends most.
+    sqlite::Stmt(c, "UPDATE time_entries SET end = max(start, ?1) WHERE end IS NULL", sqlite::Stmt::kKeep)
         .bind(1, now)
         .run();
     sqlite::Stmt(c,
                  "INSERT INTO time_entries (id, project_id, description, start, end, created_at) "
-                 "VALUES (?1, ?2, ?3, ?4, NULL, ?5)")
+                 "VALUES (?1, ?2, ?3, ?4, NULL, ?5)",
+                 sqlite::Stmt::kKeep)
         .bind(1, id)
         .bind(2, project_id)
         .bind(3, trim_white_space(description))
@@ -35,7 +38,8 @@ TimeEntry start_timer(Db& db, const Clock& clock, IdSource& ids, const OptText& 
 TimeEntry stop_timer(Db& db, const Clock& clock, const std::string& id) {
   return db.with([&](sqlite::Conn& c) {
     // As at a start: an entry that starts after now ends at its start.
-    sqlite::Stmt(c, "UPDATE time_entries SET end = max(start, ?2) WHERE id = ?1 AND end IS NULL")
+    sqlite::Stmt(c, "UPDATE time_entries SET end = max(start, ?2) WHERE id = ?1 AND end IS NULL",
+                 sqlite::Stmt::kKeep)
         .bind(1, id)
         .bind(2, now_ts(clock))
         .run();
