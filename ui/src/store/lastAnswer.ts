@@ -2,9 +2,10 @@
 // already filled. An answer is handed out only while the data it was read
 // from is unchanged: it is kept with the store's stamp of that data and the
 // local day it was read on, through this shell's bridge, and any other
-// stamp, day or bridge finds nothing. A
-// fresh answer equal to the kept one gives back the kept object, so the
-// view does not draw the same figures again.
+// stamp, day or bridge finds nothing (keptAnswer hands out the last one
+// under any stamp, to a caller that brings it up to date). A fresh answer
+// equal to the kept one gives back the kept object, so the view does not
+// draw the same figures again.
 import { currentBridge, type Bridge } from "../bridge";
 import { localDayKey } from "../format";
 
