@@ -5,7 +5,6 @@ import {
   elapsedSeconds,
   overlapSeconds,
   startOfDay,
-  trackedSecondsBetween,
   weekStart,
   type Interval,
 } from "../../format";
@@ -29,21 +28,21 @@ export function dayBase(entries: readonly TimedEntry[], nowMs: number): DayBase 
   const dayFrom = day.getTime();
   const dayTo = new Date(day.getFullYear(), day.getMonth(), day.getDate() + 1).getTime();
   const monday = weekStart(new Date(nowMs));
-  const nextMonday = new Date(monday.getFullYear(), monday.getMonth(), monday.getDate() + 7);
+  const weekTo = new Date(monday.getFullYear(), monday.getMonth(), monday.getDate() + 7).getTime();
   let finishedToday = 0;
+  let finishedWeek = 0;
   const unfinished: TimedEntry[] = [];
   for (const e of entries) {
-    if (!e.end) unfinished.push(e);
-    else finishedToday += overlapSeconds(Date.parse(e.start), Date.parse(e.end), dayFrom, dayTo);
+    if (!e.end) {
+      unfinished.push(e);
+      continue;
+    }
+    const start = Date.parse(e.start);
+    const end = Date.parse(e.end);
+    finishedToday += overlapSeconds(start, end, dayFrom, dayTo);
+    finishedWeek += overlapSeconds(start, end, monday.getTime(), weekTo);
   }
-  return {
-    dayFrom,
-    dayTo,
-    monday: monday.getTime(),
-    finishedToday,
-    finishedWeek: trackedSecondsBetween([...entries], monday, nextMonday),
-    unfinished,
-  };
+  return { dayFrom, dayTo, monday: monday.getTime(), finishedToday, finishedWeek, unfinished };
 }
 
 // Time of the entries inside the local day of nowMs (the base's day); a
@@ -126,13 +125,10 @@ export function startProjectId(
   return projects.some((p) => p.id === projectId && !p.archived) ? projectId : null;
 }
 
-// The width of the timer bar's clock box for its text: at least what the
-// bar was laid out around, else a `ch` per digit (a tabular digit is at
-// most that wide) and 0.6 of one per colon, so that it changes only when
+// The width of the timer bar's clock box for its text: the 118 px the bar
+// was laid out around, which holds "HH:MM:SS", and one `ch` (at least a
+// tabular digit) for each character beyond, so that it changes only when
 // the text's length does.
 export function clockWidth(text: string): string {
-  let digits = 0;
-  for (const c of text) if (c >= "0" && c <= "9") digits++;
-  const others = text.length - digits;
-  return `max(118px, ${digits + 0.6 * others}ch)`;
+  return `calc(118px + ${Math.max(0, text.length - 8)}ch)`;
 }
