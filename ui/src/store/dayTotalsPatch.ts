@@ -45,24 +45,17 @@ export function spansBetween(from: number, to: number): Span[] | null {
 }
 
 /**
- * The span a finished entry counts over in the day totals; none for a
- * running one (the totals leave it out); null when its times are unreadable.
+ * The spans the entries count over in the day totals: none for a running
+ * one (the totals leave it out); null when a time is unreadable.
  */
-export function entrySpans(e: Pick<TimeEntry, "start" | "end">): Span[] | null {
-  if (e.end === null) return [];
-  const a = Date.parse(e.start);
-  const b = Date.parse(e.end);
-  if (Number.isNaN(a) || Number.isNaN(b)) return null;
-  return [{ lo: Math.min(a, b), hi: Math.max(a, b) }];
-}
-
-/** The spans of several entries together; null when one is unknown. */
 export function spansOf(...entries: Pick<TimeEntry, "start" | "end">[]): Span[] | null {
   const out: Span[] = [];
   for (const e of entries) {
-    const s = entrySpans(e);
-    if (!s) return null;
-    out.push(...s);
+    if (e.end === null) continue;
+    const a = Date.parse(e.start);
+    const b = Date.parse(e.end);
+    if (Number.isNaN(a) || Number.isNaN(b)) return null;
+    out.push({ lo: Math.min(a, b), hi: Math.max(a, b) });
   }
   return out;
 }
@@ -77,7 +70,7 @@ export function dayRanges(spans: Span[], from: string, to: string): DayRange[] |
   const lo0 = Date.parse(from);
   const hi0 = Date.parse(to);
   if (Number.isNaN(lo0) || Number.isNaN(hi0)) return null;
-  const cut: { lo: number; hi: number }[] = [];
+  const cut: Span[] = [];
   for (const s of spans) {
     const lo = Math.max(startOfDay(new Date(s.lo)).getTime(), lo0);
     const hi = Math.min(startOfDay(addDays(new Date(s.hi), 1)).getTime(), hi0);
@@ -85,7 +78,7 @@ export function dayRanges(spans: Span[], from: string, to: string): DayRange[] |
     if (lo < hi) cut.push({ lo, hi });
   }
   cut.sort((a, b) => a.lo - b.lo);
-  const merged: { lo: number; hi: number }[] = [];
+  const merged: Span[] = [];
   for (const c of cut) {
     const last = merged[merged.length - 1];
     if (last && c.lo <= last.hi) last.hi = Math.max(last.hi, c.hi);

@@ -4,7 +4,7 @@
 // a later row first among equal starts). Its clock is the page's Date, so
 // tests fix both with fake timers.
 import type { DayTotal, TimeEntry } from "../api/types";
-import { addDays, localDayKey, startOfDay } from "../format";
+import { splitByDay } from "../format";
 import { installFakeBridge, type FakeBridge, type Handler } from "./fakeBridge";
 
 interface Row extends TimeEntry {
@@ -26,18 +26,12 @@ const plain = ({ seq: _seq, ...e }: Row): TimeEntry => ({ ...e });
 // daily_totals: each finished entry's whole seconds on each local day it
 // overlaps, cut to [from, to].
 function dayTotals(rows: Row[], from: string, to: string): DayTotal[] {
-  const lo = Date.parse(from);
-  const hi = Date.parse(to);
   const days = new Map<string, number>();
   for (const r of rows) {
     if (r.end === null || r.end < from || r.start > to) continue;
-    const e = Math.min(Date.parse(r.end), hi);
-    for (let s = Math.max(Date.parse(r.start), lo); s < e; ) {
-      const next = Math.min(startOfDay(addDays(new Date(s), 1)).getTime(), e);
-      const day = localDayKey(new Date(s));
-      days.set(day, (days.get(day) ?? 0) + Math.floor((next - s) / 1000));
-      s = next;
-    }
+    const lo = Math.max(Date.parse(r.start), Date.parse(from));
+    const hi = Math.min(Date.parse(r.end), Date.parse(to));
+    for (const { day, seconds } of splitByDay(lo, hi)) days.set(day, (days.get(day) ?? 0) + seconds);
   }
   return [...days].sort(([a], [b]) => (a < b ? -1 : 1)).map(([day, seconds]) => ({ day, seconds }));
 }
