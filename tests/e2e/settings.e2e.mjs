@@ -214,8 +214,9 @@ describe("idle prompt", { timeout: 240000 }, () => {
     assert.ok(idle >= 66);
     xInput();
 
-    const dialog = await app.session.waitFor(".idle-modal", { timeout: 20000 });
-    assert.match(await dialog.text(), /You were away/);
+    // Its text is read once shown: the dialog rises from transparent, and
+    // the driver reads no text of an element while it cannot be seen.
+    const dialog = await app.session.waitForText(".idle-modal", /You were away/, { timeout: 20000 });
     assert.match(await (await dialog.find(".idle-body")).text(),
                  /^No activity for 1m \(since .+\) while the timer kept running\. Keep that time, or discard it\?$/);
     await app.screenshot("idle-prompt");
