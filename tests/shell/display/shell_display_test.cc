@@ -298,7 +298,13 @@ TEST_F(ShellDisplay, ADatabaseThatCannotBeCreatedStopsStartUpWithADialog) {
   id.erase(id.find_last_not_of("\n") + 1);
   EXPECT_NE(app.output().find("failed to open database"), std::string::npos)
       << "the text is on standard error before the dialog waits";
-  std::system(("xdotool mousemove --window " + id + " 20 20 key Escape").c_str());
+  // A key that comes before the dialog takes the focus is lost: again
+  // until the dialog is gone.
+  for (int i = 0; i < 50; ++i) {
+    std::system(("xdotool mousemove --window " + id + " 20 20 key Escape").c_str());
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    if (shell_out("xdotool search --onlyvisible --name '^Brindlecove$' 2>/dev/null | head -n1").empty()) break;
+  }
   int status = app.finish();
   std::string out = app.output();
   ASSERT_TRUE(WIFEXITED(status)) << out;
