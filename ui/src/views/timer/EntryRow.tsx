@@ -13,7 +13,9 @@ const ignore = () => {};
 export function EntryRow({ entry, onOpen }: { entry: TimeEntry; onOpen: (entry: TimeEntry) => void }) {
   const project = useStore((s) => s.projectById(entry.project_id));
   const isRunning = entry.end == null;
-  const now = useNow(isRunning);
+  // The live duration shows minutes: a row redraws once a minute.
+  const duration = (now: number) => formatDuration(elapsedSeconds(entry, now));
+  const now = useNow(isRunning, duration);
   const tags = entry.tags ? entry.tags.split(",") : [];
   return (
     <div
@@ -46,7 +48,7 @@ export function EntryRow({ entry, onOpen }: { entry: TimeEntry; onOpen: (entry: 
         </div>
       </div>
       <span className="entry-range muted">{formatTimeRange(entry)}</span>
-      <span className="entry-dur">{formatDuration(elapsedSeconds(entry, now))}</span>
+      <span className="entry-dur">{duration(now)}</span>
       <div className="entry-actions">
         {!isRunning && (
           <button

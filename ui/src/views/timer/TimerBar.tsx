@@ -1,6 +1,7 @@
 // Start and stop: what the user is working on, for which project, the live
 // clock and the focus-session switch.
 import { useState } from "react";
+import type { TimeEntry } from "../../api/types";
 import { Icon } from "../../design/Icon";
 import { ProjectSelect } from "../../entry-editor/ProjectSelect";
 import { elapsedSeconds, formatClock } from "../../format";
@@ -10,6 +11,23 @@ import { useNow } from "./useNow";
 
 const ignore = () => {};
 
+// The clocks are leaves of their own: a second's tick redraws them and not
+// the bar with its description and project list.
+function TimerClock({ running }: { running: TimeEntry | null }) {
+  const now = useNow(running !== null);
+  const clock = formatClock(running ? elapsedSeconds(running, now) : 0);
+  return (
+    <span className="timer-clock" style={{ width: clockWidth(clock) }}>
+      {clock}
+    </span>
+  );
+}
+
+function FocusLeft({ running, minutes }: { running: TimeEntry; minutes: number }) {
+  const now = useNow(true);
+  return <span className="focus-left">{formatClock(Math.max(0, minutes * 60 - elapsedSeconds(running, now)))}</span>;
+}
+
 export function TimerBar() {
   const running = useStore((s) => s.running);
   const projects = useStore((s) => s.projects);
@@ -18,7 +36,6 @@ export function TimerBar() {
   const [description, setDescription] = useState(() => running?.description ?? "");
   const [projectId, setProjectId] = useState<string | null>(() => running?.project_id ?? null);
   const [loaded, setLoaded] = useState(running);
-  const now = useNow(running !== null);
 
   // Every load of a running entry (a new object each time) puts its own
   // values into the bar, in the same frame as its clock; a stop elsewhere
@@ -48,8 +65,6 @@ export function TimerBar() {
       }, ignore);
   };
 
-  const elapsed = running ? elapsedSeconds(running, now) : 0;
-  const clock = formatClock(elapsed);
   return (
     <div className={running ? "timer-bar running" : "timer-bar"}>
       <input
@@ -77,13 +92,9 @@ export function TimerBar() {
           }}
         >
           <Icon name="target" size={15} />
-          {focusEnabled && running && (
-            <span className="focus-left">{formatClock(Math.max(0, focusMinutes * 60 - elapsed))}</span>
-          )}
+          {focusEnabled && running && <FocusLeft running={running} minutes={focusMinutes} />}
         </button>
-        <span className="timer-clock" style={{ width: clockWidth(clock) }}>
-          {clock}
-        </span>
+        <TimerClock running={running} />
         {running ? (
           <button type="button" className="timer-btn stop" onClick={stop}>
             <span className="pulse" /> Stop

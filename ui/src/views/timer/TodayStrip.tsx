@@ -1,5 +1,5 @@
 // Today's total, this week's total against the goal, and the day streak.
-import { useEffect, useMemo, useState } from "react";
+import { useEffect, useMemo, useRef, useState } from "react";
 import { useToday } from "../../clock/useClock";
 import type { DayTotal } from "../../api/types";
 import { Icon } from "../../design/Icon";
@@ -7,7 +7,7 @@ import { currentStreak, formatDuration, localDayKey } from "../../format";
 import { lastAnswer } from "../../store/lastAnswer";
 import { TODAY_TOTALS, todayTotals } from "../../store/viewLoads";
 import { useStore } from "../../store/store";
-import { dayBase, meterWidth, todayFrom, weekFrom, weekGoal } from "./timerMath";
+import { dayBase, meterWidth, todayFrom, weekFrom, weekGoal, type DayBase } from "./timerMath";
 import { useNow } from "./useNow";
 
 export function TodayStrip() {
@@ -17,7 +17,18 @@ export function TodayStrip() {
   const goalHours = useStore((s) => s.settings.weeklyGoalHours);
   // Null until the first answer: the streak is not drawn from figures not yet loaded.
   const [totals, setTotals] = useState<DayTotal[] | null>(() => lastAnswer<DayTotal[]>(TODAY_TOTALS, totalsStamp) ?? null);
-  const tick = useNow(running !== null);
+  // The tiles show minutes: a tick redraws them only when a figure or the
+  // day changes (`base` is this render's, kept below for the next ticks).
+  const baseRef = useRef<DayBase | null>(null);
+  const shown = (t: number) => {
+    const b = baseRef.current;
+    if (!b) return t;
+    const week = weekFrom(b, running, t);
+    const goal = weekGoal(week, goalHours);
+    return [localDayKey(new Date(t)), formatDuration(todayFrom(b, t)), formatDuration(week),
+      goal && meterWidth(goal.percent), goal?.text].join(" ");
+  };
+  const tick = useNow(running !== null, shown);
   const today = useToday();
   // Without a running timer nothing ticks; the day's turn redraws the tiles.
   const now = running ? tick : Date.now();
@@ -38,6 +49,7 @@ export function TodayStrip() {
   // tick); each tick adds the running part.
   const nowDay = localDayKey(new Date(now));
   const base = useMemo(() => dayBase(entries, now), [entries, nowDay]);
+  baseRef.current = base;
   const week = weekFrom(base, running, now);
   const goal = weekGoal(week, goalHours);
   const streak = totals === null ? null : currentStreak(totals);

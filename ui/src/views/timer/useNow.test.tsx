@@ -73,3 +73,27 @@ it("pauses while the page is hidden and shows the current time when it shows aga
     delete (document as unknown as Record<string, unknown>).visibilityState;
   }
 });
+
+it("redraws a clock that names what it shows only when that changes, and any redraw reads the latest tick", () => {
+  let draws = 0;
+  const minute = (now: number) => Math.floor(now / 60_000);
+  function Minutes({ label }: { label: string }) {
+    draws++;
+    const now = useNow(true, minute);
+    return <span data-testid="m">{`${label} ${minute(now)} ${now}`}</span>;
+  }
+  // 10:00:00 local; the clock's ticks fall on whole seconds after it.
+  const start = Date.now();
+  const { getByTestId, rerender } = render(<Minutes label="a" />);
+  const first = draws;
+  act(() => vi.advanceTimersByTime(59_000));
+  expect(draws).toBe(first); // 59 ticks inside one minute: nothing drawn
+  expect(getByTestId("m").textContent).toBe(`a ${minute(start)} ${start}`);
+  act(() => vi.advanceTimersByTime(1000));
+  expect(draws).toBe(first + 1);
+  expect(getByTestId("m").textContent).toBe(`a ${minute(start) + 1} ${start + 60_000}`);
+  act(() => vi.advanceTimersByTime(30_000));
+  // A redraw for another reason shows the time of the latest tick.
+  rerender(<Minutes label="b" />);
+  expect(getByTestId("m").textContent).toBe(`b ${minute(start) + 1} ${start + 90_000}`);
+});

@@ -4,7 +4,9 @@
 // in one frame rather than one frame per clock. While the page is hidden
 // (its window closed to the tray, the heads-up panel put away) nothing is
 // shown, so the tick pauses and catches up the moment the page shows again.
-import { useEffect, useState } from "react";
+// A clock that shows less than seconds (minutes, a day's total) names what
+// it shows: a tick redraws it only when that changes.
+import { useEffect, useReducer, useRef } from "react";
 
 type Listener = (now: number) => void;
 
@@ -48,12 +50,27 @@ function subscribe(listener: Listener): () => void {
   };
 }
 
-export function useNow(active: boolean): number {
-  const [now, setNow] = useState(() => Date.now());
+/**
+ * The latest tick while `active`. With `shown` (what the caller draws from
+ * the time), a tick that leaves it unchanged redraws nothing; any redraw
+ * still reads the latest tick.
+ */
+export function useNow(active: boolean, shown?: (now: number) => unknown): number {
+  const [, redraw] = useReducer((n: number) => n + 1, 0);
+  const latest = useRef<number | null>(null);
+  latest.current ??= Date.now();
+  const shownRef = useRef(shown);
+  shownRef.current = shown;
   useEffect(() => {
     if (!active) return;
-    setNow(Date.now());
-    return subscribe(setNow);
+    const update = (now: number) => {
+      const before = latest.current ?? now;
+      latest.current = now;
+      const f = shownRef.current;
+      if (!f || !Object.is(f(before), f(now))) redraw();
+    };
+    update(Date.now());
+    return subscribe(update);
   }, [active]);
-  return now;
+  return latest.current;
 }
