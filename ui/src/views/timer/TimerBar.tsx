@@ -1,26 +1,36 @@
 // Start and stop: what the user is working on, for which project, the live
 // clock and the focus-session switch.
-import { useState } from "react";
+import { useLayoutEffect, useRef, useState } from "react";
 import type { TimeEntry } from "../../api/types";
 import { Icon } from "../../design/Icon";
 import { ProjectSelect } from "../../entry-editor/ProjectSelect";
 import { elapsedSeconds, formatClock } from "../../format";
 import { useStore } from "../../store/store";
 import { clockWidth, startProjectId } from "./timerMath";
-import { useNow } from "./useNow";
+import { onTick, useNow } from "./useNow";
 
 const ignore = () => {};
 
 // The clocks are leaves of their own: a second's tick redraws them and not
-// the bar with its description and project list.
+// the bar with its description and project list. The running clock's text
+// is written by the tick straight into its node: a React render each second
+// kept the engine's display refresh running all the time (24 wake-ups a
+// second in both processes), where a plain text change costs one frame.
 function TimerClock({ running }: { running: TimeEntry | null }) {
-  const now = useNow(running !== null);
-  const clock = formatClock(running ? elapsedSeconds(running, now) : 0);
-  return (
-    <span className="timer-clock" style={{ width: clockWidth(clock) }}>
-      {clock}
-    </span>
-  );
+  const node = useRef<HTMLSpanElement>(null);
+  useLayoutEffect(() => {
+    const el = node.current;
+    if (!el) return;
+    const draw = (now: number) => {
+      const clock = formatClock(running ? elapsedSeconds(running, now) : 0);
+      if (el.textContent !== clock) el.textContent = clock;
+      const width = clockWidth(clock);
+      if (el.style.width !== width) el.style.width = width;
+    };
+    draw(Date.now());
+    return running ? onTick(draw) : undefined;
+  }, [running]);
+  return <span className="timer-clock" ref={node} />;
 }
 
 function FocusLeft({ running, minutes }: { running: TimeEntry; minutes: number }) {

@@ -37,6 +37,14 @@ function onVisibility() {
   run();
 }
 
+/**
+ * Calls `listener` with each tick from now on (not while the page is
+ * hidden; at once when it shows again); the returned function stops.
+ */
+export function onTick(listener: Listener): () => void {
+  return subscribe(listener);
+}
+
 function subscribe(listener: Listener): () => void {
   if (listeners.size === 0 && typeof document !== "undefined")
     document.addEventListener("visibilitychange", onVisibility);
