@@ -310,3 +310,36 @@ describe("EntryRow", () => {
     expect(document.activeElement).toBe(row);
   });
 });
+
+describe("the bar's clock", () => {
+  it("follows each tick, shows 00:00:00 at every stop and widens for long runs", () => {
+    vi.useRealTimers();
+    vi.useFakeTimers(); // its intervals too
+    vi.setSystemTime(new Date(2024, 4, 15, 10, 30, 5));
+    const first = entry(local(15, 10, 30), null);
+    useStore.setState({ running: first, entries: [first] });
+    const { container } = render(<TimerView />);
+    const clock = () => container.querySelector(".timer-clock") as HTMLElement;
+    expect(clock().textContent).toBe("00:00:05");
+    act(() => vi.advanceTimersByTime(3000));
+    expect(clock().textContent).toBe("00:00:08");
+
+    act(() => useStore.setState({ running: null }));
+    expect(clock().textContent).toBe("00:00:00");
+    act(() => vi.advanceTimersByTime(2000));
+    expect(clock().textContent).toBe("00:00:00");
+
+    // A second run, then a stop again: the stopped text is not the last tick's.
+    const second = entry(local(15, 10, 30), null);
+    act(() => useStore.setState({ running: second }));
+    expect(clock().textContent).toBe("00:00:10");
+    act(() => useStore.setState({ running: null }));
+    expect(clock().textContent).toBe("00:00:00");
+
+    const long = entry(new Date(2024, 4, 10, 8, 30, 10).toISOString(), null);
+    act(() => useStore.setState({ running: long }));
+    expect(clock().textContent).toBe("122:00:00");
+    expect(clock().style.width).toMatch(/118px/);
+    expect(clock().style.width).toMatch(/\b1ch\b/);
+  });
+});
