@@ -20,6 +20,7 @@
 #include "shell/app_config.h"
 #include "shell/app_icon.h"
 #include "shell/bridge_protocol.h"
+#include "shell/engine_env.h"
 #include "shell/font_families.h"
 #include "shell/notifier.h"
 #include "shell/opener_scope.h"
@@ -552,21 +553,8 @@ void run(const RunOptions& options) {
   // Positioning, the key grab, idle time and the active window need an X11
   // connection, also under a Wayland session (through XWayland).
   gdk_set_allowed_backends("x11");
-  // The web process inherits this. The pages are light interface code that
-  // the baseline compiler runs fast enough; the optimizing tiers held about
-  // a tenth of the application's memory for no visible speed. A value the
-  // user set is kept.
-  g_setenv("JSC_useDFGJIT", "0", FALSE);
-  // The pages are drawn in software (no hardware acceleration, below), yet
-  // the engine's GPU-buffer renderer brought up a GL driver in this process
-  // on every launch: a software rasterizer with eight threads and 4 MiB,
-  // used for nothing.
-  g_setenv("WEBKIT_DISABLE_DMABUF_RENDERER", "1", FALSE);
-  // For the web processes: blocks of 128 KiB and more (a first load of the
-  // entry window is a 1 MB answer, parsed and copied on its way) are mapped
-  // and unmapped, not left in the heap. Otherwise the heap keeps its largest
-  // size, 5 MiB more from one launch to the next.
-  g_setenv("GLIBC_TUNABLES", "glibc.malloc.mmap_threshold=131072:glibc.malloc.trim_threshold=131072", FALSE);
+  // Inherited by the web processes; left out of programs opened for the user.
+  tune_engine_env();
   g_set_prgname(kPackageName);
   g_set_application_name(kProductName);
   gdk_set_program_class(kProductName);

@@ -11,6 +11,7 @@
 
 #include "platform/own_children.h"
 #include "shell/app_config.h"
+#include "shell/engine_env.h"
 #include "shell/notifier.h"
 #include "shell/opener_scope.h"
 #include "util/error.h"
@@ -169,7 +170,11 @@ void message_dialog(GtkWindow* parent, const JsonArgs& args, ServiceBackend::Rep
 
 void launch_uri(const std::string& uri) {
   GError* err = nullptr;
-  if (!g_app_info_launch_default_for_uri(uri.c_str(), nullptr, &err)) {
+  GAppLaunchContext* ctx = g_app_launch_context_new();
+  for (const std::string& name : engine_env_set_here()) g_app_launch_context_unsetenv(ctx, name.c_str());
+  gboolean launched = g_app_info_launch_default_for_uri(uri.c_str(), ctx, &err);
+  g_object_unref(ctx);
+  if (!launched) {
     std::string text = err ? err->message : "could not open " + uri;
     if (err) g_error_free(err);
     throw Error(text);
