@@ -6,8 +6,8 @@ namespace bc::shell {
 namespace {
 
 struct Tuning {
-  const char *name;
-  const char *value;
+  const char* name;
+  const char* value;
 };
 
 constexpr Tuning kTuning[] = {
@@ -24,26 +24,23 @@ constexpr Tuning kTuning[] = {
     // 1 MB answer, parsed and copied on its way) are mapped and unmapped,
     // not left in the heap, which otherwise kept its largest size: 5 MiB
     // more in the web process from one launch to the next.
-    {"GLIBC_TUNABLES",
-     "glibc.malloc.mmap_threshold=131072:glibc.malloc.trim_threshold=131072"},
+    {"GLIBC_TUNABLES", "glibc.malloc.mmap_threshold=131072:glibc.malloc.trim_threshold=131072"},
 };
 
-std::vector<std::string> &set_here() {
+std::vector<std::string>& set_here() {
   static std::vector<std::string> names;
   return names;
 }
 
-} // namespace
+}  // namespace
 
 void tune_engine_env() {
-  for (const Tuning &t : kTuning) {
-    if (std::getenv(t.name))
-      continue;
-    if (::setenv(t.name, t.value, 0) == 0)
-      set_here().push_back(t.name);
+  for (const Tuning& t : kTuning) {
+    if (std::getenv(t.name)) continue;
+    if (::setenv(t.name, t.value, 0) == 0) set_here().push_back(t.name);
   }
 }
 
-const std::vector<std::string> &engine_env_set_here() { return set_here(); }
+const std::vector<std::string>& engine_env_set_here() { return set_here(); }
 
-} // namespace bc::shell
+}  // namespace bc::shell

@@ -12,6 +12,6 @@ namespace bc::shell {
 void tune_engine_env();
 
 // The names tune_engine_env set in this process, not the user's own.
-const std::vector<std::string> &engine_env_set_here();
+const std::vector<std::string>& engine_env_set_here();
 
-} // namespace bc::shell
+}  // namespace bc::shell

@@ -22,9 +22,8 @@ TEST(EngineEnv, SetsWhatIsUnsetKeepsTheUsersAndNamesOnlyItsOwn) {
   EXPECT_STREQ(std::getenv("GLIBC_TUNABLES"), "glibc.malloc.arena_max=1");
   // What programs opened for the user are spared: ours, not the user's.
   EXPECT_EQ(engine_env_set_here(),
-            (std::vector<std::string>{"JSC_useDFGJIT",
-                                      "WEBKIT_DISABLE_DMABUF_RENDERER"}));
+            (std::vector<std::string>{"JSC_useDFGJIT", "WEBKIT_DISABLE_DMABUF_RENDERER"}));
 }
 
-} // namespace
-} // namespace bc::shell
+}  // namespace
+}  // namespace bc::shell

@@ -3,11 +3,11 @@ import { useEffect, useMemo, useRef, useState } from "react";
 import { useToday } from "../../clock/useClock";
 import type { DayTotal } from "../../api/types";
 import { Icon } from "../../design/Icon";
-import { currentStreak, formatDuration, localDayKey } from "../../format";
+import { currentStreak, localDayKey } from "../../format";
 import { lastAnswer } from "../../store/lastAnswer";
 import { TODAY_TOTALS, todayTotals } from "../../store/viewLoads";
 import { useStore } from "../../store/store";
-import { dayBase, meterWidth, todayFrom, weekFrom, weekGoal, type DayBase } from "./timerMath";
+import { dayBase, stripFigures, type DayBase } from "./timerMath";
 import { useNow } from "./useNow";
 
 export function TodayStrip() {
@@ -23,10 +23,8 @@ export function TodayStrip() {
   const shown = (t: number) => {
     const b = baseRef.current;
     if (!b) return t;
-    const week = weekFrom(b, running, t);
-    const goal = weekGoal(week, goalHours);
-    return [localDayKey(new Date(t)), formatDuration(todayFrom(b, t)), formatDuration(week),
-      goal && meterWidth(goal.percent), goal?.text].join(" ");
+    const f = stripFigures(b, running, t, goalHours);
+    return [localDayKey(new Date(t)), f.today, f.week, f.goal?.width, f.goal?.text].join(" ");
   };
   const tick = useNow(running !== null, shown);
   const today = useToday();
@@ -50,27 +48,26 @@ export function TodayStrip() {
   const nowDay = localDayKey(new Date(now));
   const base = useMemo(() => dayBase(entries, now), [entries, nowDay]);
   baseRef.current = base;
-  const week = weekFrom(base, running, now);
-  const goal = weekGoal(week, goalHours);
+  const { today: todayText, week, goal } = stripFigures(base, running, now, goalHours);
   const streak = totals === null ? null : currentStreak(totals);
   return (
     <div className="today-strip">
       <div className="today-tile">
         <div className="today-tile-label">Today</div>
         <div className="today-tile-value">
-          {formatDuration(todayFrom(base, now))}
+          {todayText}
           {running && <span className="live-dot" title="Timer running" />}
         </div>
         <div className="today-tile-sub">{running ? "timer running" : "tracked so far"}</div>
       </div>
       <div className="today-tile">
         <div className="today-tile-label">This week</div>
-        <div className="today-tile-value">{formatDuration(week)}</div>
+        <div className="today-tile-value">{week}</div>
         <div className="today-tile-sub">
           {goal ? (
             <>
               <div className="week-meter">
-                <div className="week-meter-fill" style={{ width: `${meterWidth(goal.percent)}%` }} />
+                <div className="week-meter-fill" style={{ width: `${goal.width}%` }} />
               </div>
               {goal.text}
             </>

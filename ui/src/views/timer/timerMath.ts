@@ -3,6 +3,7 @@
 import {
   dateKeyOf,
   elapsedSeconds,
+  formatDuration,
   overlapSeconds,
   startOfDay,
   weekStart,
@@ -81,6 +82,29 @@ export function weekGoal(totalSeconds: number, goalHours: number): { percent: nu
 // when the fill visibly moves, not on every tick.
 export function meterWidth(percent: number): number {
   return Math.floor(percent * 2) / 2;
+}
+
+// What the Today and week tiles show at `nowMs`: the two totals as drawn,
+// and the goal meter's drawn width and text (null without a goal).
+export interface StripFigures {
+  today: string;
+  week: string;
+  goal: { width: number; text: string } | null;
+}
+
+export function stripFigures(
+  base: DayBase,
+  running: TimedEntry | null,
+  nowMs: number,
+  goalHours: number,
+): StripFigures {
+  const week = weekFrom(base, running, nowMs);
+  const goal = weekGoal(week, goalHours);
+  return {
+    today: formatDuration(todayFrom(base, nowMs)),
+    week: formatDuration(week),
+    goal: goal && { width: meterWidth(goal.percent), text: goal.text },
+  };
 }
 
 export interface DayGroup<E extends TimedEntry> {

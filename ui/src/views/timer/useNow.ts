@@ -42,10 +42,6 @@ function onVisibility() {
  * hidden; at once when it shows again); the returned function stops.
  */
 export function onTick(listener: Listener): () => void {
-  return subscribe(listener);
-}
-
-function subscribe(listener: Listener): () => void {
   if (listeners.size === 0 && typeof document !== "undefined")
     document.addEventListener("visibilitychange", onVisibility);
   listeners.add(listener);
@@ -78,7 +74,7 @@ export function useNow(active: boolean, shown?: (now: number) => unknown): numbe
       if (!f || !Object.is(f(before), f(now))) redraw();
     };
     update(Date.now());
-    return subscribe(update);
+    return onTick(update);
   }, [active]);
   return latest.current;
 }
