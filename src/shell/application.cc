@@ -8,6 +8,7 @@
 #include <future>
 #include <iostream>
 #include <memory>
+#include <optional>
 #include <string>
 #include <system_error>
 #include <vector>
@@ -22,6 +23,7 @@
 #include "shell/bridge_protocol.h"
 #include "shell/engine_env.h"
 #include "shell/font_families.h"
+#include "shell/large_answers.h"
 #include "shell/notifier.h"
 #include "shell/opener_scope.h"
 #include "shell/permissions.h"
@@ -158,6 +160,12 @@ class Application final : public ShellHost, public Shell {
     return nullptr;
   }
 
+  ShellWindow* owner(WebKitWebView* view) {
+    for (auto& w : windows_)
+      if (w->view == view) return w.get();
+    return nullptr;
+  }
+
   void on_startup() {
     g_application_hold(G_APPLICATION(gtk_));  // hidden windows keep the process alive
     set_default_window_icon();
@@ -268,12 +276,20 @@ class Application final : public ShellHost, public Shell {
   void serve(WebKitURISchemeRequest* req) {
     const char* uri = webkit_uri_scheme_request_get_uri(req);
     const char* path = webkit_uri_scheme_request_get_path(req);
-    const EmbeddedAsset* asset =
-        uri && is_app_origin(uri) && path ? find_asset(context_.assets, path) : nullptr;
+    bool ours = uri && is_app_origin(uri) && path;
+    const EmbeddedAsset* asset = ours ? find_asset(context_.assets, path) : nullptr;
     int status = 200;
     std::string body;
     std::string type;
-    if (asset) {
+    std::optional<std::string> answer;
+    if (ours && !asset) {
+      ShellWindow* sw = owner(webkit_uri_scheme_request_get_web_view(req));
+      if (sw) answer = large_answers_.take(sw->label, path);
+    }
+    if (answer) {
+      body = std::move(*answer);
+      type = "application/json";
+    } else if (asset) {
       try {
         body = decode_asset(*asset);
         type = std::string(content_type_for(asset->path));
@@ -286,11 +302,13 @@ class Application final : public ShellHost, public Shell {
       body = "Not Found";
     }
     if (status != 200) type = "text/plain";
-    GBytes* bytes = g_bytes_new(body.data(), body.size());
+    auto* kept = new std::string(std::move(body));
+    GBytes* bytes = g_bytes_new_with_free_func(
+        kept->data(), kept->size(), +[](gpointer p) { delete static_cast<std::string*>(p); }, kept);
+    gint64 length = static_cast<gint64>(g_bytes_get_size(bytes));
     GInputStream* stream = g_memory_input_stream_new_from_bytes(bytes);
     g_bytes_unref(bytes);
-    WebKitURISchemeResponse* resp =
-        webkit_uri_scheme_response_new(stream, static_cast<gint64>(body.size()));
+    WebKitURISchemeResponse* resp = webkit_uri_scheme_response_new(stream, length);
     g_object_unref(stream);
     webkit_uri_scheme_response_set_status(resp, static_cast<guint>(status),
                                           status == 200 ? "OK" : nullptr);
@@ -476,7 +494,10 @@ class Application final : public ShellHost, public Shell {
     const char* uri = webkit_web_view_get_uri(sw->view);
     JSCContext* js = JSC_CONTEXT(g_object_ref(jsc_value_get_context(msg)));
     webkit_script_message_reply_ref(reply);
-    auto answer = [js, reply](std::string out) {
+    auto answer = [js, reply, sw](std::string out) {
+      // Too large for the reply: the page fetches it from the path named.
+      if (out.size() >= LargeAnswers::kMinBytes)
+        out = sw->app->large_answers_.keep(sw->label, std::move(out), monotonic_ms());
       // Made from the bytes and their length, an ASCII answer becomes a
       // one-byte string: a first load of thousands of entries is made,
       // sent and parsed several times faster than as a two-byte one.
@@ -542,6 +563,7 @@ class Application final : public ShellHost, public Shell {
   AppState app_;
   GtkApplication* gtk_ = nullptr;
   WebKitWebContext* web_ = nullptr;
+  LargeAnswers large_answers_;
   std::vector<std::unique_ptr<ShellWindow>> windows_;
   std::future<std::string> fonts_;
   std::optional<int64_t> hud_blurred_at_;

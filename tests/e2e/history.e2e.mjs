@@ -108,6 +108,56 @@ describe("a history past the store's 90 days", { timeout: 240000 }, () => {
   });
 });
 
+// Answers of this size do not fit a message reply and are fetched by the
+// page from the path the reply names.
+describe("a window of entries larger than a reply", { timeout: 240000 }, () => {
+  const N = 2000;
+  const words = "a description long enough that two thousand entries make a large answer ".repeat(2);
+  let app;
+  let s;
+
+  before(async () => {
+    const newest = daysBack(1, 18);
+    app = await launchApp({
+      name: "history-large-window",
+      // One entry every 40 minutes back from yesterday evening: 55 days, all
+      // inside the store's window.
+      seed: async ({ invoke, sql }) => {
+        await invoke([entry("Made through the core", daysBack(1, 19), daysBack(1, 20))]);
+        await sql(
+        `WITH RECURSIVE n(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM n WHERE i < ${N - 1})
+         INSERT INTO time_entries (id, description, start, "end", created_at)
+         SELECT printf('large-%04d', i), 'Entry ' || i || ' ' || '${words}',
+                strftime('%Y-%m-%dT%H:%M:%fZ', '${newest.toISOString()}', '-' || (i * 40) || ' minutes'),
+                strftime('%Y-%m-%dT%H:%M:%fZ', '${newest.toISOString()}', '-' || (i * 40 - 30) || ' minutes'),
+                '${newest.toISOString()}'
+         FROM n`,
+        );
+      },
+      env: { TZ: ZONE },
+      ready: ".sidebar",
+    });
+    s = app.session;
+  });
+  after(() => app?.close());
+
+  test("the first load arrives whole and a reload after an event too", async () => {
+    await s.waitForText(".view-head h1", "Timer");
+    await waitContent(app, ".entry-row", "Entry 0 a description");
+    assert.equal((await s.findAll(".view-failed")).length, 0);
+    const from = daysBack(90).toISOString();
+    const to = daysBack(-1).toISOString();
+    const listed = await app.invoke("list_entries", { from, to });
+    assert.equal(listed.length, N + 1);
+    assert.ok(JSON.stringify(listed).length > 256 * 1024, "the answer is one that is fetched");
+    // A change made elsewhere reloads the whole window through the same path.
+    await app.sql("UPDATE time_entries SET description = 'Renamed elsewhere' WHERE id = 'large-0000'");
+    await app.emit("timer-changed");
+    await waitContent(app, ".entry-row", "Renamed elsewhere");
+    assert.equal((await s.findAll(".view-failed")).length, 0);
+  });
+});
+
 describe("rows the window cannot read", { timeout: 240000 }, () => {
   let app;
   let s;

@@ -20,7 +20,7 @@
 import { test } from "node:test";
 import assert from "node:assert/strict";
 import os from "node:os";
-import { Keys, launchApp, waitUntil } from "./lib/index.mjs";
+import { FOLLOW_REPLY, Keys, launchApp, waitUntil } from "./lib/index.mjs";
 import { historySeed, median, quantile } from "./lib/history.mjs";
 
 const ENTRIES = 40000;
@@ -113,6 +113,7 @@ const EXPECTED = `
   const [word, done] = arguments;
   const call = (name, args) => window.webkit.messageHandlers.bc
     .postMessage(JSON.stringify({ k: "cmd", name, args }))
+    .then(${FOLLOW_REPLY})
     .then((r) => { const v = JSON.parse(r); if ("err" in v) throw new Error(name + ": " + v.err); return v.ok; });
   const now = new Date();
   const from = new Date(now.getFullYear(), now.getMonth(), now.getDate() - 29);

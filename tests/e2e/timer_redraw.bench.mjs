@@ -20,7 +20,7 @@ import { test } from "node:test";
 import assert from "node:assert/strict";
 import fs from "node:fs";
 import os from "node:os";
-import { launchApp, waitUntil } from "./lib/index.mjs";
+import { FOLLOW_REPLY, launchApp, waitUntil } from "./lib/index.mjs";
 import { historySeed, median } from "./lib/history.mjs";
 
 const HISTORIES = (process.env.BC_BENCH_HISTORIES ?? "20000,200000").split(",").map(Number);
@@ -86,7 +86,7 @@ const INSTALL = `
   };
   const bare = async (name, args) => {
     const t = performance.now();
-    const text = await send(JSON.stringify({ k: "cmd", name, args }));
+    const text = await (${FOLLOW_REPLY})(await send(JSON.stringify({ k: "cmd", name, args })));
     const ms = performance.now() - t;
     const v = JSON.parse(text);
     if ("err" in v) throw new Error(name + ": " + JSON.stringify(v.err));

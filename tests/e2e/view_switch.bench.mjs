@@ -16,7 +16,7 @@
 import { test } from "node:test";
 import assert from "node:assert/strict";
 import os from "node:os";
-import { launchApp, waitUntil } from "./lib/index.mjs";
+import { FOLLOW_REPLY, launchApp, waitUntil } from "./lib/index.mjs";
 import { historySeed, median } from "./lib/history.mjs";
 
 const HISTORIES = (process.env.BC_BENCH_HISTORIES ?? "20000,200000").split(",").map(Number);
@@ -74,7 +74,7 @@ const INSTALL = `
   const bare = (texts) => Promise.all(texts.filter((t) => {
     const m = JSON.parse(t);
     return !writes.test(m.name ?? m.op ?? "");
-  }).map((t) => send(t)));
+  }).map((t) => send(t).then(${FOLLOW_REPLY})));
   window.bcBench = async (v, from) => {
     press(from.key);
     await until(() => drawn(from));

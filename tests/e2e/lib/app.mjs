@@ -54,11 +54,18 @@ function safeName(name) {
   return String(name).replace(/[^A-Za-z0-9._-]+/g, "-");
 }
 
+// In a page script: the envelope text of a bridge reply. A large one is not
+// in the reply, which names the path to fetch it from instead.
+export const FOLLOW_REPLY = `(reply) => (typeof reply === "string" && reply.startsWith('{"at":')
+    ? fetch(JSON.parse(reply).at).then((r) => r.text())
+    : reply)`;
+
 // Posts one bridge message from the page, as the interface would, and
 // answers with the shell's {"ok"} / {"err"} envelope.
 const BRIDGE_CALL = `
   const [message, done] = arguments;
   window.webkit.messageHandlers.bc.postMessage(JSON.stringify(message))
+    .then(${FOLLOW_REPLY})
     .then((reply) => done(JSON.parse(reply)), (e) => done({ err: String(e) }));`;
 
 export class App {

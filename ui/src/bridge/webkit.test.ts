@@ -95,6 +95,60 @@ describe("commands", () => {
   });
 });
 
+describe("a large answer fetched from where the reply names", () => {
+  const realFetch = globalThis.fetch;
+  let fetched: string[];
+  let served: (path: string) => Response | Promise<Response>;
+
+  beforeEach(() => {
+    fetched = [];
+    served = () => new Response("", { status: 404 });
+    globalThis.fetch = (async (input: RequestInfo | URL) => {
+      fetched.push(String(input));
+      return served(String(input));
+    }) as typeof fetch;
+  });
+  afterEach(() => {
+    globalThis.fetch = realFetch;
+  });
+
+  const at = '{"at":"/.answers/4f1c2b9e-0d3a-4c57-9a61-2b7e8d0f5a13"}';
+
+  it.each([
+    ["an answer", JSON.stringify({ ok: [{ id: "e1" }, { id: "e2" }] }), [{ id: "e1" }, { id: "e2" }], null],
+    ["a failure", JSON.stringify({ err: "Entry not found" }), null, "Entry not found"],
+  ])("reads %s from the fetched envelope", async (_, body, value, error) => {
+    shell.answer = () => at;
+    served = () => new Response(body);
+    const result = await createWebkitBridge()
+      .invoke("list_entries", { from: "a", to: "b" })
+      .then((v: unknown) => ({ v }), (e: unknown) => ({ e }));
+    expect(fetched).toEqual(["/.answers/4f1c2b9e-0d3a-4c57-9a61-2b7e8d0f5a13"]);
+    expect(result).toEqual(error === null ? { v: value } : { e: error });
+  });
+
+  it.each([
+    ["the path is not served", () => new Response("Not Found", { status: 404 })],
+    ["the fetch fails", () => Promise.reject(new TypeError("Load failed"))],
+  ])("fails with plain text when %s", async (_, serve) => {
+    shell.answer = () => at;
+    served = serve;
+    const failure = await createWebkitBridge()
+      .invoke("list_entries")
+      .catch((e: unknown) => e);
+    expect(failure).toBe("the shell's answer could not be fetched");
+  });
+
+  it("fetches nothing for a reply that names a path outside the answers", async () => {
+    shell.answer = () => '{"at":"https://example.com/x"}';
+    const failure = await createWebkitBridge()
+      .invoke("list_entries")
+      .catch((e: unknown) => e);
+    expect(fetched).toEqual([]);
+    expect(typeof failure).toBe("string");
+  });
+});
+
 describe("services and events", () => {
   it("calls a service operation with its arguments", async () => {
     shell.answer = () => JSON.stringify({ ok: "0.26.1" });

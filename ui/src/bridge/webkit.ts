@@ -1,6 +1,8 @@
 // The real transport inside the shell's webview: one script message handler
 // "bc" that answers each message with a JSON envelope, {"ok": value} or
 // {"err": text}; events arrive through window.__bcDeliver(name, payloadJson).
+// A large envelope does not travel in the reply: the reply is {"at": path}
+// and the page fetches the envelope from that path of its own origin, once.
 import type { Bridge, EventHandler, Unlisten } from "./bridge";
 
 interface ReplyHandler {
@@ -33,6 +35,27 @@ function decodeReply(reply: unknown): unknown {
   throw "the shell answered with an unreadable reply";
 }
 
+const ANSWER_PATH = "/.answers/";
+
+async function fetchedReply(reply: unknown): Promise<unknown> {
+  if (typeof reply !== "string" || !reply.startsWith('{"at":')) return reply;
+  let at: unknown;
+  try {
+    at = (JSON.parse(reply) as { at?: unknown }).at;
+  } catch {
+    return reply;
+  }
+  if (typeof at !== "string" || !at.startsWith(ANSWER_PATH)) return reply;
+  let response: Response;
+  try {
+    response = await fetch(at);
+  } catch {
+    throw "the shell's answer could not be fetched";
+  }
+  if (!response.ok) throw "the shell's answer could not be fetched";
+  return response.text();
+}
+
 export function createWebkitBridge(): Bridge {
   const listeners = new Map<string, Set<EventHandler>>();
 
@@ -45,7 +68,7 @@ export function createWebkitBridge(): Bridge {
     } catch (e) {
       throw e instanceof Error ? e.message : String(e);
     }
-    return decodeReply(reply);
+    return decodeReply(await fetchedReply(reply));
   };
 
   const deliver = (event: string, payloadJson: string) => {
