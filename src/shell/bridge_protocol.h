@@ -1,7 +1,8 @@
 // The command bridge as the shell sees one message from a page: the page
 // posts {"k":"cmd","name":N,"args":{...}} or {"k":"svc","op":OP,"args":{...}}
-// as JSON text and gets {"ok":RESULT} or {"err":TEXT} back. The caller's
-// window and address come from the webview the message arrived on.
+// as JSON text and gets {"ok":RESULT} or {"err":TEXT} back; an envelope too
+// large for the reply is fetched instead (shell/large_answers.h). The
+// caller's window and address come from the webview the message arrived on.
 #pragma once
 #include <functional>
 #include <string>
