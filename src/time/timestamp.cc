@@ -211,6 +211,19 @@ bool is_readable_ts(std::string_view text) noexcept {
   }
 }
 
+bool canon_ts_in_place(std::string& text) {
+  Instant t;
+  try {
+    t = parse_instant(text);
+  } catch (const Error&) {
+    return false;
+  }
+  text = format_ts(t);
+  return true;
+}
+
+bool canon_ts_in_place(std::optional<std::string>& text) { return !text || canon_ts_in_place(*text); }
+
 std::string canon_ts(std::string_view text) {
   try {
     return format_ts(parse_instant(text));

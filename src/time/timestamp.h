@@ -3,6 +3,7 @@
 #pragma once
 #include <compare>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -29,6 +30,13 @@ std::string canon_ts(std::string_view text);
 // Whether parse_instant reads text: a time the interface, the reports and
 // the merge can work with. Never throws.
 bool is_readable_ts(std::string_view text) noexcept;
+
+// Puts text in the form canon_ts gives and answers true; answers false and
+// leaves text as it was when it does not read. Never throws for the text.
+bool canon_ts_in_place(std::string& text);
+// The same for a time that may be absent (a running entry's end): absent
+// answers true.
+bool canon_ts_in_place(std::optional<std::string>& text);
 
 // Seconds since the Unix epoch, rounded toward negative infinity.
 int64_t unix_seconds(TimePoint t);

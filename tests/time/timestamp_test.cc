@@ -36,6 +36,9 @@ TEST(CanonTs, AcceptedTextsGiveUtcWithMillisecondsCut) {
   };
   for (const auto& c : cases) {
     EXPECT_EQ(canon_ts(c.in), c.canon) << c.in;
+    std::string in_place = c.in;
+    EXPECT_TRUE(canon_ts_in_place(in_place)) << c.in;
+    EXPECT_EQ(in_place, c.canon) << c.in;
   }
 }
 
@@ -83,6 +86,9 @@ TEST(CanonTs, RejectedTextsQuoteTheTextAndTheReason) {
     } catch (const Error& e) {
       EXPECT_EQ(std::string(e.what()), std::string("invalid timestamp '") + c.in + "': " + c.reason);
     }
+    std::string kept = c.in;
+    EXPECT_FALSE(canon_ts_in_place(kept)) << c.in;
+    EXPECT_EQ(kept, c.in);
   }
 }
 
