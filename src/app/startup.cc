@@ -5,6 +5,7 @@
 #include <system_error>
 
 #include "db/schema.h"
+#include "db/stored_times.h"
 #include "util/file_io.h"
 
 namespace bc {
@@ -71,6 +72,12 @@ bool open_store(AppState& app, StartupError& err) {
     db::seed_if_empty(conn);
   } catch (const Error& e) {
     err = {"failed to seed defaults", store_failure_text(conn, e.what(), app.paths.data_dir)};
+    return false;
+  }
+  try {
+    db::repair_stored_times(conn);
+  } catch (const Error& e) {
+    err = {"failed to repair stored times", store_failure_text(conn, e.what(), app.paths.data_dir)};
     return false;
   }
   app.auto_tracking = std::make_shared<std::atomic<bool>>(db::meta_switch(conn, "auto_tracking"));

@@ -1,6 +1,6 @@
 // The display-free steps of start-up, shared by the desktop shell and the
 // bc_invoke harness: resolve the directories, open, set up and seed the
-// database, read the two switches and register Db.
+// database, repair its stored times, read the two switches and register Db.
 #pragma once
 #include <filesystem>
 #include <string>

@@ -23,6 +23,10 @@ inline constexpr int kBackwardSpanClass = 0;
 // Largest class: 16^10 seconds is longer than the years 0000..9999.
 inline constexpr int kMaxSpanClass = 10;
 
+// 1 when the SQL expression t is a Timestamp that names a real instant, else
+// 0 or NULL.
+std::string exact_timestamp_sql(const std::string& t);
+
 // The class expression over the columns start and end, each written with
 // prefix (e.g. "e."). A query must spell it exactly so for SQLite to read
 // it from the index.

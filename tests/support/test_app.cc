@@ -6,6 +6,7 @@
 #include <system_error>
 
 #include "db/schema.h"
+#include "db/stored_times.h"
 #include "dispatch/command_table.h"
 #include "time/timestamp.h"
 
@@ -46,6 +47,7 @@ TestApp::TestApp(TestAppOptions opt) {
   sqlite::Conn conn = sqlite::Conn::open(db_path().string(), true, opt.sqlite_vfs);
   db::init(conn);
   if (opt.seed) db::seed_if_empty(conn, clock.now());
+  db::repair_stored_times(conn);
   app.db = std::make_shared<Db>(std::move(conn));
   app.auto_tracking = std::make_shared<std::atomic<bool>>(opt.auto_tracking);
   app.domain_detail = std::make_shared<std::atomic<bool>>(opt.domain_detail);

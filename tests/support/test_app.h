@@ -2,7 +2,8 @@
 //   FixedClock     "now" that only moves when a test moves it;
 //   SequentialIds  version-4 identifiers ...-000000000001, -2, ... in order;
 //   TempDir        a fresh directory, removed with everything in it;
-//   TestApp        an AppState over a temporary brindlecove.db after db::init,
+//   TestApp        an AppState over a temporary brindlecove.db set up as a
+//                  start sets it up (db::init, seed, stored times repaired),
 //                  with the two switch flags registered, plus direct SQL
 //                  helpers and calls through the real command table.
 #pragma once
