@@ -99,19 +99,24 @@ std::string tie_text(const SRule& r) {
 
 // A record with a time nothing can read is passed over, as a damaged file
 // is: stored, it would travel on to every installation and blank the
-// windows that draw it.
-bool times_readable(const SProject& p) {
-  return is_readable_ts(p.created_at) && is_readable_ts(p.updated_at);
+// windows that draw it. The others are stored in the one Timestamp form:
+// times are ordered, and change times compared, as text.
+bool canon_times(SProject& p) {
+  return canon_ts_in_place(p.created_at) && canon_ts_in_place(p.updated_at);
 }
 
-bool times_readable(const SEntry& e) {
-  return is_readable_ts(e.start) && (!e.end || is_readable_ts(*e.end)) &&
-         is_readable_ts(e.created_at) && is_readable_ts(e.updated_at);
+bool canon_times(SEntry& e) {
+  return canon_ts_in_place(e.start) && canon_ts_in_place(e.end) && canon_ts_in_place(e.created_at) &&
+         canon_ts_in_place(e.updated_at);
 }
 
-bool times_readable(const SRule& r) {
-  return is_readable_ts(r.created_at) && is_readable_ts(r.updated_at);
+bool canon_times(SRule& r) {
+  return canon_ts_in_place(r.created_at) && canon_ts_in_place(r.updated_at);
 }
+
+// A deletion at a time that does not read would sort after every real
+// change and so delete the record everywhere, for good.
+bool canon_times(STomb& t) { return canon_ts_in_place(t.deleted_at); }
 
 // The local rows as records, read only for ties.
 class LocalRows {
@@ -280,8 +285,8 @@ class Merger {
     tomb_delete_.reset();
   }
 
-  void project(const SProject& p) {
-    if (!times_readable(p)) return;
+  void project(SProject p) {
+    if (!canon_times(p)) return;
     bool had_tomb = false;
     if (decide("projects", p, had_tomb, project_unstamp_) == Apply::No) return;
     bool budget_sent = p.budget_hours.has_value() || p.budget_period.has_value();
@@ -295,8 +300,8 @@ class Merger {
     if (had_tomb) drop_tomb("projects", p.id);
   }
 
-  void entry(const SEntry& e) {
-    if (!times_readable(e)) return;
+  void entry(SEntry e) {
+    if (!canon_times(e)) return;
     bool had_tomb = false;
     if (decide("time_entries", e, had_tomb, entry_unstamp_) == Apply::No) return;
     sqlite::Stmt& s = entry_upsert_;
@@ -307,8 +312,8 @@ class Merger {
     if (had_tomb) drop_tomb("time_entries", e.id);
   }
 
-  void rule(const SRule& r) {
-    if (!times_readable(r)) return;
+  void rule(SRule r) {
+    if (!canon_times(r)) return;
     bool had_tomb = false;
     bool tie = false;
     bool over_equal = false;
@@ -345,9 +350,9 @@ class Merger {
     if (had_tomb) drop_tomb("assignment_rules", r.id);
   }
 
-  void tombstone(const STomb& t) {
+  void tombstone(STomb t) {
     // Only a checked name ever reaches the SQL text below.
-    if (!is_synced_table(t.entity)) return;
+    if (!is_synced_table(t.entity) || !canon_times(t)) return;
     std::optional<std::string> local_tomb = times_.tomb_time(t.entity, t.id);
     std::string effective = local_tomb && *local_tomb > t.deleted_at ? *local_tomb : t.deleted_at;
     std::optional<std::string> row = times_.row_time(t.entity, t.id);

@@ -1,6 +1,6 @@
 // The merge of peer payloads into the local database: last writer wins per
 // id, a deletion winning a tie, the local row winning a record-record tie.
-// Change times are compared as byte strings and never parsed.
+// Change times are compared as byte strings, once in the one Timestamp form.
 #pragma once
 #include <string>
 #include <string_view>
@@ -20,8 +20,10 @@ bool should_apply(sqlite::Conn& c, std::string_view table, const std::string& id
 
 // Foreign keys off, one BEGIN IMMEDIATE transaction: every payload's
 // projects, then entries, then rules, then tombstones, then the orphan
-// clean-up; commit. A record with a time that does not read is passed over. On any failure the transaction is rolled back and the
-// database's text thrown. Foreign keys are switched on again on every path.
+// clean-up; commit. A record or tombstone with a time that does not read is
+// passed over, never stored; the other times are stored in the one Timestamp
+// form. On any failure the transaction is rolled back and the database's
+// text thrown. Foreign keys are switched on again on every path.
 // The caller holds Db.
 void merge_payloads(sqlite::Conn& c, const std::vector<SyncPayload>& peers);
 

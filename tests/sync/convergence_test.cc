@@ -5,6 +5,7 @@
 // latest change of every record kept.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <random>
 
@@ -12,6 +13,7 @@
 #include "sync/sync_payload.h"
 #include "sync/sync_sim.h"
 #include "support/file_text.h"
+#include "time/timestamp.h"
 #include "util/file_io.h"
 
 namespace bc::test {
@@ -414,6 +416,65 @@ TEST(Convergence, APeerFileWithUnreadableTimesSpreadsOnlyItsSoundRecords) {
     sync::SyncPayload p = sync::read_payload(backup::decrypt(slurp(file.path()), kPass));
     EXPECT_EQ(p.entries.size(), 1u) << file.path();
     EXPECT_EQ(p.projects.size(), 4u) << file.path();  // each installation's General, and Shared
+  }
+}
+
+// A writer whose deletions carry times that do not read, or that are in
+// another form: as text they sort after every real stamp. They delete
+// nothing, travel nowhere, and its offset-form records arrive in the one form.
+TEST(Convergence, APeerWithUnreadableAndOffsetFormTimesDeletesNothing) {
+  Fleet f(3, 13);
+  std::string project = f.create_project(0, "Shared");
+  std::string kept = f.create_entry(0, project, "kept");
+  std::string edited = f.create_entry(0, project, "edited");
+  f.sync(0);
+  f.sync(1);
+  f.sync(2);
+  f.rename_entry(1, edited, project, "edited later");
+  f.sync(1);
+  // An hour before the edit, written at +12:00: as text, 11 hours after it.
+  Instant edit = parse_instant(f.text_on(1, "SELECT updated_at FROM time_entries WHERE id = '" + edited + "'"));
+  std::string hour_before = format_ts(Instant{edit.sec + 11 * 3600, edit.nsec});
+  hour_before.replace(hour_before.size() - 1, 1, "+12:00");
+
+  sync::SyncPayload peer;
+  peer.version = 1;
+  peer.device = "0000000e-0000-4000-8000-000000000000";
+  peer.tombstones = {{"time_entries", kept, "zzzz"},
+                     {"projects", project, "~"},
+                     {"time_entries", "never-seen", "9999-99-99"},
+                     {"time_entries", edited, hour_before}};
+  sync::SEntry offset;
+  offset.id = "offset";
+  offset.project_id = project;
+  offset.description = "from the peer";
+  offset.start = "2024-05-01T03:00:00-05:00";
+  offset.end = "2024-05-01T09:30:00.5+01:00";
+  offset.created_at = "2024-05-01T10:00:00+02:00";
+  offset.updated_at = "2024-05-01 08:00:00.001Z";
+  peer.entries.push_back(offset);
+  write_file_atomic(f.folder() / (peer.device + ".bcsync"),
+                    backup::encrypt(sync::write_payload(peer), kPass));
+
+  EXPECT_LE(f.settle(kMaxRounds), kMaxRounds);
+  f.check_converged();
+  for (size_t i = 0; i < f.size(); ++i) {
+    SCOPED_TRACE(i);
+    std::vector<std::string> entries = {kept, edited, "offset"};
+    std::sort(entries.begin(), entries.end());
+    EXPECT_EQ(f.at(i).ids_of("time_entries"), entries);
+    EXPECT_EQ(f.text_on(i, "SELECT name FROM projects WHERE id = '" + project + "'"), "Shared");
+    EXPECT_EQ(f.text_on(i, "SELECT description FROM time_entries WHERE id = '" + edited + "'"), "edited later");
+    EXPECT_EQ(f.text_on(i, "SELECT start || ' ' || end || ' ' || created_at || ' ' || updated_at "
+                           "FROM time_entries WHERE id = 'offset'"),
+              "2024-05-01T08:00:00.000Z 2024-05-01T08:30:00.500Z 2024-05-01T08:00:00.000Z "
+              "2024-05-01T08:00:00.001Z");
+    EXPECT_EQ(f.at(i).t().query_int("SELECT COUNT(*) FROM tombstones"), 0);
+  }
+  for (const auto& file : std::filesystem::directory_iterator(f.folder())) {
+    if (file.path().extension() != ".bcsync" || file.path().stem() == peer.device) continue;
+    sync::SyncPayload p = sync::read_payload(backup::decrypt(slurp(file.path()), kPass));
+    EXPECT_TRUE(p.tombstones.empty()) << p.tombstones.size() << " in " << file.path();
   }
 }
 

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "support/test_app.h"
+#include "time/timestamp.h"
+#include "util/json.h"
 
 namespace bc::sync {
 namespace {
@@ -332,6 +334,83 @@ TEST_F(MergeTest, ARecordWithAnUnreadableTimeIsPassedOver) {
   merge(later);
   EXPECT_EQ(q("SELECT updated_at FROM time_entries WHERE id = 'e-ok'"), T1);
   EXPECT_EQ(t.query_int("SELECT COUNT(*) FROM time_entries WHERE end IS NOT NULL"), 0);
+}
+
+// Such a deletion would sort after every real stamp as text: it would
+// delete the record everywhere and no later edit could beat it.
+TEST_F(MergeTest, ATombstoneWithAnUnreadableTimeIsPassedOver) {
+  for (const char* bad : {"zzzz", "~", "9999-99-99", "", "2024-05-01T10:00:00.003"}) {
+    SCOPED_TRACE(bad);
+    local_state(T1, std::nullopt);
+    local_tomb("time_entries", "gone", T0);
+    SyncPayload p = payload();
+    p.tombstones.push_back({"projects", "p", bad});
+    p.tombstones.push_back({"time_entries", "gone", bad});
+    p.tombstones.push_back({"assignment_rules", "never-seen", bad});
+    merge(p);
+    EXPECT_EQ(q("SELECT updated_at FROM projects WHERE id = 'p'"), T1);
+    EXPECT_EQ(q("SELECT group_concat(entity || ' ' || id || ' ' || deleted_at) FROM tombstones"),
+              "time_entries gone " + T0);
+    t.exec("DELETE FROM tombstones");
+  }
+}
+
+// Times in another form are stored as the commands store their own, so that
+// text order stays time order: in the decisions of the merge and after it.
+TEST_F(MergeTest, TimesInAnotherFormAreStoredInTheOneTimestampForm) {
+  local_project("older", T0);
+  local_project("newer", "2024-05-01T10:30:00.000Z");
+  SyncPayload p = payload();
+  // 10:00:00.001Z written at +02:00 sorts before T0 as text.
+  p.projects.push_back(project("older", "2024-05-01T12:00:00.001+02:00", "Taken"));
+  // 09:00Z written at -05:00 sorts after 10:30Z as text.
+  p.projects.push_back(project("newer", "2024-05-01T04:00:00-05:00", "Dropped"));
+  SEntry e = entry("e", "2024-05-01T06:00:00.1234-05:00");
+  e.start = "2024-05-01t13:00:00+02:00";
+  e.end = "2024-05-01 11:30:00Z";
+  e.created_at = "2024-05-01T10:00:00.5+00:00";
+  p.entries.push_back(e);
+  SRule r = rule("r", "Editor", "older", "2024-05-01T11:00:00+01:00");
+  r.created_at = "2024-05-01T11:00:00+01:00";
+  p.rules.push_back(r);
+  local_project("deleted-later", "2024-05-01T10:30:00.000Z");
+  p.tombstones.push_back({"projects", "deleted-later", "2024-05-01T06:00:00-05:00"});
+  p.tombstones.push_back({"time_entries", "no-row", "2024-05-01T12:00:00+02:00"});
+  merge(p);
+
+  EXPECT_EQ(q("SELECT name || ' ' || updated_at FROM projects WHERE id = 'older'"),
+            "Taken 2024-05-01T10:00:00.001Z");
+  EXPECT_EQ(q("SELECT name FROM projects WHERE id = 'newer'"), "Local");
+  EXPECT_EQ(q("SELECT start || ' ' || end || ' ' || created_at || ' ' || updated_at FROM time_entries"),
+            "2024-05-01T11:00:00.000Z 2024-05-01T11:30:00.000Z 2024-05-01T10:00:00.500Z "
+            "2024-05-01T11:00:00.123Z");
+  EXPECT_EQ(q("SELECT created_at || ' ' || updated_at FROM assignment_rules"),
+            "2024-05-01T10:00:00.000Z 2024-05-01T10:00:00.000Z");
+  // Deleted at 11:00Z, edited at 10:30Z: the deletion wins.
+  EXPECT_EQ(t.query_int("SELECT COUNT(*) FROM projects WHERE id = 'deleted-later'"), 0);
+  EXPECT_EQ(q("SELECT group_concat(id || ' ' || deleted_at) FROM (SELECT * FROM tombstones ORDER BY id)"),
+            "deleted-later 2024-05-01T11:00:00.000Z,no-row 2024-05-01T10:00:00.000Z");
+}
+
+// A running entry that arrived with its start in another form is stopped at
+// the later of its start and now, compared as times, wherever now falls.
+TEST_F(MergeTest, ARunningEntryThatArrivedInAnotherFormStopsAfterItsStart) {
+  // The clock reads 2024-05-01T09:00:00.000Z.
+  for (const char* start : {"2024-05-01T06:30:00-05:00", "2024-05-01T03:30:00.250-05:00"}) {
+    SCOPED_TRACE(start);
+    t.exec("DELETE FROM time_entries; DELETE FROM tombstones;");
+    SyncPayload p = payload();
+    SEntry e = entry("running", T1);
+    e.start = start;
+    p.entries.push_back(e);
+    merge(p);
+    Answer a = t.call("stop_timer", R"({"id":"running"})");
+    ASSERT_TRUE(a.ok) << a.body;
+    Json stopped = Json::parse(a.body);
+    ASSERT_TRUE(stopped["end"].is_string()) << a.body;
+    EXPECT_GE(parse_instant(stopped["end"].get<std::string>()), parse_instant(start)) << a.body;
+    EXPECT_EQ(stopped["start"].get<std::string>(), canon_ts(start));
+  }
 }
 
 TEST_F(MergeTest, AFailureLeavesNoPartialMergeAndForeignKeysOn) {
