@@ -91,7 +91,7 @@ void import_backup(AppState& app, const std::string& path, const std::string& pa
     } catch (const Error&) {
       throw Error(kInvalidContents);
     }
-    if (!times_readable(data)) throw Error(kInvalidContents);
+    canon_times(data);
   }
   if (data.version != kBackupVersion) {
     throw Error("Unsupported backup version " + std::to_string(data.version) +

@@ -77,9 +77,11 @@ class BackupWriter final : public BackupSink {
 // message; the restore shows its own text instead.
 BackupData read_backup(std::string_view text);
 
-// Whether every time of the records reads as a time (created_at, an entry's
-// start and end, a segment's start and end): a restore takes no file that
-// holds one that does not.
-bool times_readable(const BackupData& d);
+// Passes over every record with a time that does not read (created_at, an
+// entry's or a segment's start and end), as the sync merge does, and puts
+// every other time in the one Timestamp form. An entry on a project passed
+// over is kept without a project; a rule on one is passed over too. So one
+// odd row never makes a whole backup useless.
+void canon_times(BackupData& d);
 
 }  // namespace bc::backup

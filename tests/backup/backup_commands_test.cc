@@ -271,45 +271,82 @@ TEST(BackupCommands, RestoreNeverTakesTheDeviceIdOfTheFile) {
   }
 }
 
-// One unreadable time would blank every window that draws the record.
-TEST(BackupCommands, ABackupWithAnUnreadableTimeIsRefusedAndChangesNothing) {
+// One unreadable time would blank every window that draws the record, and
+// one such row must not make the whole backup useless: the record is passed
+// over, as the sync merge passes it over, and the rest is restored.
+TEST(BackupCommands, ARecordWithAnUnreadableTimeIsPassedOverAndTheRestRestored) {
   const std::string ok = "2024-02-01T09:00:00.000Z";
   auto entry = [&](std::string start, std::string end, std::string created) {
     return R"([{"id":"e1","description":"","start":")" + start + R"(","end":)" + end +
-           R"(,"created_at":")" + created + R"("}])";
+           R"(,"created_at":")" + created + R"("},{"id":"e2","description":"","start":")" + ok +
+           R"(","end":null,"created_at":")" + ok + R"("}])";
   };
-  auto segment = [&](std::string start, std::string end) {
+  auto segment = [&](std::string start, std::string end, std::string created) {
     return std::string(R"({"version":1,"projects":[],"entries":[],"activity":[["a1","Terminal",null,")") +
-           start + R"(",")" + end + R"(",")" + ok + R"("]],"rules":[],"meta":[]})";
+           start + R"(",")" + end + R"(",")" + created + R"("],["a2","Terminal",null,")" + ok + R"(",")" +
+           ok + R"(",")" + ok + R"("]],"rules":[],"meta":[]})";
   };
-  std::string bad_project = minimal();
-  bad_project.replace(bad_project.find("2024-01-01T00:00:00.000Z"), 24, "0000-00-00");
-  const std::vector<std::pair<const char*, std::string>> cases = {
-      {"entry start", minimal("[]", entry("0000-00-00", "null", ok))},
-      {"entry end", minimal("[]", entry(ok, "\"0000-00-00\"", ok))},
-      {"entry created_at", minimal("[]", entry(ok, "null", "yesterday"))},
-      {"project created_at", bad_project},
-      {"segment start", segment("", ok)},
-      {"segment end", segment(ok, "2024-02-30T25:00:00.000Z")},
-      {"rule created_at",
-       std::string(R"({"version":1,"projects":[{"id":"p9","name":"N","color":"#000","archived":false,)") +
-           R"("created_at":")" + ok + R"("}],"entries":[],"activity":[],"rules":[{"id":"r1",)" +
-           R"("match_type":"app","pattern":"X","project_id":"p9","created_at":"c"}],"meta":[]})"},
+  // p1 is unreadable; the entry and rule on it, and p2 with its rule, are sound.
+  auto project = [&](std::string created, std::string rule_created) {
+    return std::string(R"({"version":1,"projects":[{"id":"p1","name":"N","color":"#000","archived":false,)") +
+           R"("created_at":")" + created + R"("},{"id":"p2","name":"M","color":"#000","archived":false,)" +
+           R"("created_at":")" + ok + R"("}],"entries":[{"id":"e1","project_id":"p1","description":"",)" +
+           R"("start":")" + ok + R"(","end":null,"created_at":")" + ok + R"("}],"activity":[],)" +
+           R"("rules":[{"id":"r1","match_type":"app","pattern":"X","project_id":"p1","created_at":")" + ok +
+           R"("},{"id":"r2","match_type":"app","pattern":"Y","project_id":"p2","created_at":")" +
+           rule_created + R"("}],"meta":[]})";
   };
-  for (const auto& [name, plain] : cases) {
-    SCOPED_TRACE(name);
+  struct Case {
+    const char* name;
+    std::string plain;
+    const char* query;
+    const char* left;
+  } cases[] = {
+      {"entry start", minimal("[]", entry("0000-00-00", "null", ok)), "SELECT group_concat(id) FROM time_entries", "e2"},
+      {"entry end", minimal("[]", entry(ok, "\"0000-00-00\"", ok)), "SELECT group_concat(id) FROM time_entries", "e2"},
+      {"entry created_at", minimal("[]", entry(ok, "null", "yesterday")), "SELECT group_concat(id) FROM time_entries", "e2"},
+      {"segment start", segment("", ok, ok), "SELECT group_concat(id) FROM activity_segments", "a2"},
+      {"segment end", segment(ok, "2024-02-30T25:00:00.000Z", ok), "SELECT group_concat(id) FROM activity_segments", "a2"},
+      {"segment created_at", segment(ok, ok, "c"), "SELECT group_concat(id) FROM activity_segments", "a2"},
+      {"rule created_at", project(ok, "c"), "SELECT group_concat(id) FROM assignment_rules", "r1"},
+      // The entry on the project stays, without one; a rule needs its project.
+      {"project created_at", project("0000-00-00", ok),
+       "SELECT group_concat(p.id) || ' ' || (SELECT group_concat(id || ':' || COALESCE(project_id, '-')) "
+       "FROM time_entries) || ' ' || (SELECT group_concat(id) FROM assignment_rules) FROM projects p",
+       "p2 e1:- r2"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
     TestApp t;
     fill(t);
     const std::string before = data_text(t);
-    Answer a = t.call("import_backup", args(sealed_file(t, plain), kPass));
-    EXPECT_FALSE(a.ok);
-    EXPECT_EQ(a.body, kInvalidContents);
-    EXPECT_EQ(data_text(t), before);
+    Answer a = t.call("import_backup", args(sealed_file(t, c.plain), kPass));
+    ASSERT_TRUE(a.ok) << a.body;
+    EXPECT_EQ(t.query_text(c.query), c.left);
+    EXPECT_EQ(slurp(t.app.paths.data_dir / kSnapshotFileName), before);
   }
-  // The same file with readable times is restored.
+}
+
+// A backup this installation writes always restores, whatever odd row it
+// holds; times that came in another form are stored in the one form.
+TEST(BackupCommands, AnOwnBackupWithAnUnreadableRowRestoresEverythingElse) {
   TestApp t;
-  ASSERT_TRUE(t.call("import_backup", args(sealed_file(t, minimal("[]", entry(ok, "null", ok))), kPass)).ok);
-  EXPECT_EQ(t.query_text("SELECT id FROM time_entries"), "e1");
+  fill(t);
+  t.exec("UPDATE time_entries SET end = '0000-00-00' WHERE id = 'e2';"
+         "UPDATE time_entries SET start = '2024-02-01T10:00:00+01:00' WHERE id = 'e1';"
+         "UPDATE activity_segments SET end = '2024-02-01 09:05:00.25Z' WHERE id = 'a1';");
+  fs::path file = t.dir.path() / "b.bcbackup";
+  ASSERT_TRUE(t.call("export_backup", args(file, kPass)).ok);
+
+  TestApp fresh;
+  Answer a = fresh.call("import_backup", args(file, kPass));
+  ASSERT_TRUE(a.ok) << a.body;
+  EXPECT_EQ(fresh.query_text("SELECT group_concat(id) FROM (SELECT id FROM projects ORDER BY id)"), "p1,p2");
+  EXPECT_EQ(fresh.query_text("SELECT group_concat(id) FROM (SELECT id FROM time_entries ORDER BY id)"), "e1,e3");
+  EXPECT_EQ(fresh.query_text("SELECT group_concat(id) FROM (SELECT id FROM activity_segments ORDER BY id)"), "a1,a2");
+  EXPECT_EQ(fresh.query_text("SELECT group_concat(id) FROM (SELECT id FROM assignment_rules ORDER BY id)"), "r1,r2");
+  EXPECT_EQ(fresh.query_text("SELECT start FROM time_entries WHERE id = 'e1'"), "2024-02-01T09:00:00.000Z");
+  EXPECT_EQ(fresh.query_text("SELECT end FROM activity_segments WHERE id = 'a1'"), "2024-02-01T09:05:00.250Z");
 }
 
 TEST(BackupCommands, SwitchesFollowTheBackupExactly) {
