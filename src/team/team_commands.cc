@@ -90,6 +90,14 @@ TeamMember import_team_timesheet(AppState& app, const std::string& path) {
     throw Error("Unsupported timesheet version " + std::to_string(sheet.version) + ".");
   }
   sanitize_team_entries(sheet.entries);
+  // Stored in the one Timestamp form where they read, as every time from
+  // outside is; the others are kept as sent, like the rest of the file.
+  canon_ts_in_place(sheet.from);
+  canon_ts_in_place(sheet.to);
+  for (TeamEntry& e : sheet.entries) {
+    canon_ts_in_place(e.start);
+    canon_ts_in_place(e.end);
+  }
 
   TeamMember m;
   m.member = std::string(trim_white_space(sheet.member));

@@ -165,6 +165,30 @@ TEST_F(Team, ImportCleansTotalsAndStores) {
   EXPECT_EQ(Json::parse(t.call("list_team_members").body).size(), 1u);
 }
 
+// Times in another form are stored as this installation writes its own;
+// the ones that do not read are kept as sent.
+TEST_F(Team, ImportStoresTimesInTheOneForm) {
+  std::string text = sheet("Bea",
+                           "{\"description\":\"d\",\"start\":\"2024-03-04T10:00:00-05:00\",\"end\":"
+                           "\"2024-03-04 16:30:00.5Z\",\"seconds\":3600,\"amount\":0},"
+                           "{\"description\":\"d\",\"start\":\"s\",\"end\":\"2024-03-04T17:00:00+01:00\","
+                           "\"seconds\":0,\"amount\":0}");
+  text.replace(text.find("2024-03-01T00:00:00.000Z"), 24, "2024-03-01T01:00:00+01:00");
+  text.replace(text.find("2024-03-31T23:59:59.999Z"), 24, "2024-03-31t23:59:59.9999z");
+  Answer a = import_sheet(write("in.bcteam", text));
+  ASSERT_TRUE(a.ok) << a.body;
+  Json m = Json::parse(a.body);
+  EXPECT_EQ(m["from_ts"], "2024-03-01T00:00:00.000Z");
+  EXPECT_EQ(m["to_ts"], "2024-03-31T23:59:59.999Z");
+  Json entries = Json::parse(m["entries_json"].get<std::string>());
+  EXPECT_EQ(entries[0]["start"], "2024-03-04T15:00:00.000Z");
+  EXPECT_EQ(entries[0]["end"], "2024-03-04T16:30:00.500Z");
+  EXPECT_EQ(entries[1]["start"], "s");
+  EXPECT_EQ(entries[1]["end"], "2024-03-04T16:00:00.000Z");
+  EXPECT_EQ(t.query_text("SELECT from_ts || ' ' || to_ts FROM team_members"),
+            "2024-03-01T00:00:00.000Z 2024-03-31T23:59:59.999Z");
+}
+
 // Totals are held at their limits rather than overflowing.
 TEST_F(Team, ImportTotalsSaturate) {
   const std::string big = "{\"description\":\"d\",\"start\":\"s\",\"end\":\"e\","
