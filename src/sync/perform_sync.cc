@@ -2,9 +2,9 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <filesystem>
-#include <limits>
 #include <mutex>
 #include <optional>
 #include <system_error>
@@ -48,8 +48,13 @@ Settings read_settings(AppState& app) {
 void check_own_file(const fs::path& own, const std::string& passphrase) {
   struct stat st {};
   if (::stat(own.c_str(), &st) != 0) return;  // first pass in this folder
-  // Never refused for its size: this installation wrote it.
-  LimitedRead r = read_regular_file(own, std::numeric_limits<size_t>::max() - 1);
+  // This installation never writes one over the limit, but anyone who can
+  // write to the folder can put one under this name.
+  LimitedRead r = read_regular_file(own, kMaxDeviceFileBytes);
+  if (r.over_limit) {
+    throw Error("This computer's sync file is " + std::to_string(std::max(r.size, r.data.size())) + " bytes, more than the " +
+                std::to_string(kMaxDeviceFileBytes) + " bytes a sync file may hold, so it was not read.");
+  }
   try {
     backup::decrypt(r.data, passphrase);
   } catch (const Error&) {

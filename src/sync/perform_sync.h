@@ -18,7 +18,7 @@ inline constexpr const char* kNotSetUp = "Sync isn't set up yet.";
 inline constexpr const char* kWrongSyncPassphrase = "Wrong passphrase for this sync folder.";
 inline constexpr const char* kDeviceSuffix = ".bcsync";
 // Larger peer files are passed over by their size, unread; exactly this
-// size is read. The bound keeps a hostile file from exhausting memory and is
+// size is read. A larger own file fails the pass, also unread. The bound keeps a hostile file from exhausting memory and is
 // far above what heavy use writes (200,000 entries seal to about 64 MB). A
 // pass whose own file would be larger fails instead of writing a file that
 // every peer would pass over.

@@ -179,6 +179,23 @@ TEST_F(PerformSyncTest, OnlyPeerFilesThatOpenAndReadAreMergedAndCounted) {
   EXPECT_EQ(t.query_int("SELECT COUNT(*) FROM projects WHERE name IN ('from good', 'from noname')"), 2);
 }
 
+// Anyone who can write to the folder can put a file under this name: it is
+// refused by its size before any of it is read, and the pass touches nothing.
+TEST_F(PerformSyncTest, AnOwnFileOverTheSizeLimitIsRefusedUnread) {
+  for (uintmax_t size : {uintmax_t{kMaxDeviceFileBytes} + 1, uintmax_t{40} << 30}) {
+    SCOPED_TRACE(size);
+    put(folder.path() / "peer.bcsync", sealed_payload("peer", "00000000-0000-4000-8000-00000000aaaa"));
+    { std::ofstream sparse(own(), std::ios::binary); }
+    fs::resize_file(own(), size);
+    EXPECT_EQ(fail_text(kPass), "This computer's sync file is " + std::to_string(size) +
+                                    " bytes, more than the " + std::to_string(kMaxDeviceFileBytes) +
+                                    " bytes a sync file may hold, so it was not read.");
+    EXPECT_EQ(fs::file_size(own()), size);
+    EXPECT_EQ(t.query_int("SELECT COUNT(*) FROM projects"), 0);
+    EXPECT_FALSE(t.query_text("SELECT value FROM meta WHERE key = 'sync_last'"));
+  }
+}
+
 TEST_F(PerformSyncTest, AnOwnFileThatIsNotARegularFileFailsWithoutBlocking) {
   ASSERT_EQ(::mkfifo(own().c_str(), 0600), 0);
   EXPECT_EQ(fail_text(kPass), "not a regular file: " + own().string());
