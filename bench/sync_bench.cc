@@ -18,6 +18,7 @@
 #include "backup/container.h"
 #include "bench_support.h"
 #include "db/schema.h"
+#include "db/stored_times.h"
 #include "sync/perform_sync.h"
 #include "sync/sync_payload.h"
 
@@ -98,6 +99,7 @@ struct Installation : bc::bench::BenchApp {
     fs::create_directories(dir);
     bc::sqlite::Conn c = bc::sqlite::Conn::open((dir / "brindlecove.db").string());
     bc::db::init(c);
+    bc::db::repair_stored_times(c);  // its indexes, as every start makes them
     bc::db::set_meta(c, "sync_folder", fixture().folder.string());
     attach(std::move(c));
   }
@@ -198,6 +200,7 @@ struct LargeInstallation : bc::bench::BenchApp {
     fs::create_directories(dir);
     bc::sqlite::Conn c = bc::sqlite::Conn::open((dir / "brindlecove.db").string());
     bc::db::init(c);
+    bc::db::repair_stored_times(c);  // its indexes, as every start makes them
     bc::db::set_meta(c, "sync_folder", folder.string());
     attach(std::move(c));
   }
