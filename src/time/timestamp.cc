@@ -112,6 +112,18 @@ void check_range(int v, int lo, int hi) {
   if (v < lo || v > hi) throw Error(kOutOfRange);
 }
 
+// A text that reads and has this shape is already what format_ts would
+// write (a leap second, :60, has not): it need not be written again. Nearly
+// every time that arrives is such a one.
+bool has_timestamp_shape(std::string_view s) {
+  static constexpr std::string_view kShape = "dddd-dd-ddTdd:dd:dd.dddZ";
+  if (s.size() != kShape.size() || s[17] > '5') return false;
+  for (size_t i = 0; i < s.size(); ++i) {
+    if (kShape[i] == 'd' ? !is_digit(s[i]) : s[i] != kShape[i]) return false;
+  }
+  return true;
+}
+
 int days_in_month(int y, int m) {
   static constexpr int kDays[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
   bool leap = (y % 4 == 0 && y % 100 != 0) || y % 400 == 0;
@@ -218,7 +230,7 @@ bool canon_ts_in_place(std::string& text) {
   } catch (const Error&) {
     return false;
   }
-  text = format_ts(t);
+  if (!has_timestamp_shape(text)) text = format_ts(t);
   return true;
 }
 
