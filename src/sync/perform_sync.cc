@@ -52,8 +52,9 @@ void check_own_file(const fs::path& own, const std::string& passphrase) {
   // write to the folder can put one under this name.
   LimitedRead r = read_regular_file(own, kMaxDeviceFileBytes);
   if (r.over_limit) {
-    throw Error("This computer's sync file is " + std::to_string(std::max(r.size, r.data.size())) + " bytes, more than the " +
-                std::to_string(kMaxDeviceFileBytes) + " bytes a sync file may hold, so it was not read.");
+    throw Error("This computer's sync file is " + std::to_string(std::max(r.size, r.data.size())) +
+                " bytes, more than the " + std::to_string(kMaxDeviceFileBytes) +
+                " bytes a sync file may hold, so it was not read.");
   }
   try {
     backup::decrypt(r.data, passphrase);
