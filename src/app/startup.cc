@@ -43,7 +43,7 @@ void keep_store_private(const Paths& paths, const std::filesystem::path& db_path
                         std::ostream& diag) {
   std::error_code ec;
   auto warn = [&](const std::filesystem::path& p) {
-    if (ec) diag << "[startup] could not make private " << path_error_text(p, ec.value()) << "\n" << std::flush;
+    if (ec) diag << "[startup] could not make private " << path_error_text(p, ec.value()) << "\n";
   };
   make_private_dir(paths.data_dir, ec);
   std::error_code ignored;

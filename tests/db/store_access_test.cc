@@ -51,7 +51,7 @@ struct StoreAccess : ::testing::Test {
   // A write through the store's connection and one through a second
   // connection, as the sampler has: SQLite makes the log files if missing.
   void write_both_ways() {
-    app.db->with([](sqlite::Conn& c) { c.exec("INSERT INTO meta(key, value) VALUES('probe', '1')"); });
+    app.db->with([](sqlite::Conn& c) { c.exec("INSERT INTO meta VALUES('probe', '1')"); });
     sqlite::Conn second = sqlite::Conn::open(db().string());
     second.exec("UPDATE meta SET value = '2' WHERE key = 'probe'");
   }
@@ -61,7 +61,7 @@ TEST_F(StoreAccess, AFirstStartMakesEveryFolderAndFileTheOwnersAlone) {
   open();
   write_both_ways();
   EXPECT_EQ(mode_of(app.paths.data_dir), "0700");
-  EXPECT_EQ(mode_of(app.paths.data_dir.parent_path()), "0700") << "a missing parent is made private too";
+  EXPECT_EQ(mode_of(app.paths.data_dir.parent_path()), "0700") << "a missing parent is made so too";
   EXPECT_EQ(mode_of(app.paths.cache_dir), "0700");
   EXPECT_EQ(mode_of(db()), "0600");
   EXPECT_EQ(mode_of(log("-wal")), "0600");
@@ -78,7 +78,8 @@ TEST_F(StoreAccess, WiderModesLeftBeforeAreNarrowedAndTheDataStays) {
   fs::permissions(app.paths.data_dir, fs::perms(0755));
   fs::permissions(app.paths.cache_dir, fs::perms(0775));
   sqlite::Conn earlier = sqlite::Conn::open(db().string());
-  earlier.exec("PRAGMA journal_mode=WAL; CREATE TABLE kept(v TEXT); INSERT INTO kept VALUES('entry');");
+  earlier.exec("PRAGMA journal_mode=WAL; CREATE TABLE kept(v TEXT);");
+  earlier.exec("INSERT INTO kept VALUES('entry')");
   ASSERT_EQ(mode_of(db()), "0644");
   ASSERT_EQ(mode_of(log("-wal")), "0644");
   ASSERT_EQ(mode_of(log("-shm")), "0644");
@@ -89,7 +90,7 @@ TEST_F(StoreAccess, WiderModesLeftBeforeAreNarrowedAndTheDataStays) {
   EXPECT_EQ(mode_of(db()), "0600");
   EXPECT_EQ(mode_of(log("-wal")), "0600");
   EXPECT_EQ(mode_of(log("-shm")), "0600");
-  EXPECT_EQ(mode_of(tmp.path() / "share"), "0755") << "a folder that is not the application's stays";
+  EXPECT_EQ(mode_of(tmp.path() / "share"), "0755") << "a folder not the application's stays";
   int64_t kept = app.db->with([](sqlite::Conn& c) {
     sqlite::Stmt s(c, "SELECT COUNT(*) FROM kept WHERE v = 'entry'");
     s.step();
