@@ -11,12 +11,17 @@ cmake_path(ABSOLUTE_PATH exe NORMALIZE)
 if(exe MATCHES "[\n\r]")
   message(FATAL_ERROR "A launcher entry cannot name a path with a line break: ${exe}")
 endif()
+# The only spelling of a % in Exec is %%, and GLib looks for the program
+# under the unexpanded path: the desktop would never list the entry.
+if(exe MATCHES "%")
+  message(FATAL_ERROR "A launcher entry cannot name a path with a % in it: ${exe} "
+                      "(install to a prefix without one)")
+endif()
 
 # Reserved characters need the argument in double quotes, inside which
-# " ` $ and \ take a backslash; a literal % is %%. The value as a whole is
-# then a string, whose own escape doubles every backslash.
+# " ` $ and \ take a backslash. The value as a whole is then a string, whose
+# own escape doubles every backslash.
 set(arg "${exe}")
-string(REPLACE "%" "%%" arg "${arg}")
 if(arg MATCHES "[ \t\"'\\\\><~|&;$*?#()`]")
   string(REGEX REPLACE "([\"`$\\\\])" "\\\\\\1" arg "${arg}")
   set(arg "\"${arg}\"")

@@ -56,7 +56,7 @@ int main() {
   services.attach(app);
 
   bc::StartupError err;
-  if (!bc::open_store(app, err)) {
+  if (!bc::open_store(app, err, std::cerr)) {
     std::cerr << err.line() << std::endl;
     return 1;
   }

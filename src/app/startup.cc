@@ -7,6 +7,7 @@
 #include "db/schema.h"
 #include "db/stored_times.h"
 #include "util/file_io.h"
+#include "util/private_files.h"
 
 namespace bc {
 
@@ -33,6 +34,35 @@ std::string store_failure_text(sqlite::Conn& c, const std::string& sqlite_text,
   return sqlite_text;
 }
 
+// Other accounts on the machine must not read the entries, clients and
+// invoices: the folders are the owner's alone, and so are the database and
+// its log files. SQLite gives the log files the database file's mode, so a
+// database made 0600 before SQLite opens it keeps them 0600 too; files an
+// earlier version left wider are narrowed here. A folder that cannot be made
+// fails the open next, which names the failure.
+void keep_store_private(const Paths& paths, const std::filesystem::path& db_path,
+                        std::ostream& diag) {
+  std::error_code ec;
+  auto warn = [&](const std::filesystem::path& p) {
+    if (ec) diag << "[startup] could not make private " << path_error_text(p, ec.value()) << "\n";
+  };
+  make_private_dir(paths.data_dir, ec);
+  std::error_code ignored;
+  if (ec && !std::filesystem::is_directory(paths.data_dir, ignored)) return;
+  warn(paths.data_dir);
+  if (!paths.cache_dir.empty()) {
+    make_private_dir(paths.cache_dir, ec);
+    warn(paths.cache_dir);
+  }
+  make_private_file(db_path, ec);
+  warn(db_path);
+  for (const char* suffix : {"-wal", "-shm"}) {
+    std::filesystem::path log = db_path.string() + suffix;
+    narrow_to_owner(log, ec);
+    warn(log);
+  }
+}
+
 }  // namespace
 
 Paths resolve_paths() {
@@ -42,7 +72,7 @@ Paths resolve_paths() {
   return p;
 }
 
-bool open_store(AppState& app, StartupError& err) {
+bool open_store(AppState& app, StartupError& err, std::ostream& diag) {
   if (app.paths.data_dir.empty()) {
     try {
       app.paths = resolve_paths();
@@ -51,11 +81,10 @@ bool open_store(AppState& app, StartupError& err) {
       return false;
     }
   }
-  std::error_code ec;
-  std::filesystem::create_directories(app.paths.data_dir, ec);  // errors surface at open
+  std::string db_path = (app.paths.data_dir / kDbFileName).string();
+  keep_store_private(app.paths, db_path, diag);
 
   sqlite::Conn conn;
-  std::string db_path = (app.paths.data_dir / kDbFileName).string();
   try {
     conn = sqlite::Conn::open(db_path);
   } catch (const Error& e) {

@@ -3,6 +3,7 @@
 // database, repair its stored times, read the two switches and register Db.
 #pragma once
 #include <filesystem>
+#include <ostream>
 #include <string>
 
 #include "app/app_state.h"
@@ -23,7 +24,9 @@ struct StartupError {
 };
 
 // Runs the steps; returns false and fills err on the first fatal failure. A
-// full disk is named as the disk holding the data folder.
-bool open_store(AppState& app, StartupError& err);
+// full disk is named as the disk holding the data folder. The data and cache
+// folders are made (or narrowed to) 0700 and the database files 0600 first;
+// a mode that cannot be narrowed is one line on `diag`.
+bool open_store(AppState& app, StartupError& err, std::ostream& diag);
 
 }  // namespace bc

@@ -8,6 +8,8 @@
 #include <cstring>
 #include <system_error>
 
+#include "util/private_files.h"
+
 namespace bc::platform {
 
 InstanceLock::~InstanceLock() {
@@ -16,7 +18,7 @@ InstanceLock::~InstanceLock() {
 
 InstanceLock::Result InstanceLock::acquire(const std::filesystem::path& data_dir) {
   std::error_code ec;
-  std::filesystem::create_directories(data_dir, ec);
+  make_private_dir(data_dir, ec);  // a folder that cannot be made fails the open
   std::filesystem::path file = data_dir / kLockFileName;
   // Close-on-exec: a restarted image must take the lock anew, not inherit it.
   int fd = open(file.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);

@@ -77,6 +77,7 @@ class Application final : public ShellHost, public Shell {
       : context_(std::move(context)),
         options_(options),
         services_(*this, process_, options.service_override),
+        large_answers_(monotonic_ms, [this](int64_t delay_ms) { sweep_answers_after(delay_ms); }),
         fonts_(start_font_check()) {}
 
   int run() {
@@ -497,7 +498,7 @@ class Application final : public ShellHost, public Shell {
     auto answer = [js, reply, sw](std::string out) {
       // Too large for the reply: the page fetches it from the path named.
       if (out.size() >= LargeAnswers::kMinBytes)
-        out = sw->app->large_answers_.keep(sw->label, std::move(out), monotonic_ms());
+        out = sw->app->large_answers_.keep(sw->label, std::move(out));
       // Made from the bytes and their length, an ASCII answer becomes a
       // one-byte string: a first load of thousands of entries is made,
       // sent and parsed several times faster than as a two-byte one.
@@ -519,6 +520,13 @@ class Application final : public ShellHost, public Shell {
       answer(reply_text({false, e.what()}));
     }
     return TRUE;
+  }
+
+  void sweep_answers_after(int64_t delay_ms) {
+    g_timeout_add(static_cast<guint>(delay_ms), +[](gpointer self) -> gboolean {
+      static_cast<Application*>(self)->large_answers_.sweep();
+      return G_SOURCE_REMOVE;
+    }, this);
   }
 
   // Pages stay on the application's origin. A link the user follows to an

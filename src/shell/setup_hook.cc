@@ -9,7 +9,7 @@ bool run_setup_hook(AppState& app, SetupSteps& steps, StartupError& err, std::os
   // Directories, database, schema, seed, both switches and Db. The sampler
   // never touches Db, so starting it right after is the same as starting it
   // between the switches and Db.
-  if (!open_store(app, err)) return false;
+  if (!open_store(app, err, diag)) return false;
   backup::remove_snapshot_leftover(app.paths.data_dir);
 
   try {

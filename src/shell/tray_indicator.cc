@@ -10,6 +10,7 @@
 #include "shell/tray_menu_gtk.h"
 #include "tray/tray_menu.h"
 #include "util/error.h"
+#include "util/private_files.h"
 
 namespace bc::shell {
 
@@ -76,7 +77,7 @@ TrayItem* make_indicator_item(ShellHost& host, GdkPixbuf* icon) {
   // The indicator takes its icon by name from a directory: write it once.
   std::filesystem::path dir = host.app().paths.cache_dir / "tray";
   std::error_code ec;
-  std::filesystem::create_directories(dir, ec);
+  make_private_dir(dir, ec);
   std::string file = (dir / (std::string(tray::kTrayId) + ".png")).string();
   GError* err = nullptr;
   if (!gdk_pixbuf_save(icon, file.c_str(), "png", &err, nullptr)) {

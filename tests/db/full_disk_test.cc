@@ -61,9 +61,10 @@ TEST(FullDisk, TheStartNamesTheDiskToFree) {
       {"another failure", SQLITE_IOERR_WRITE, EIO, ""},
       {"a full disk", SQLITE_FULL, ENOSPC, " is full (database or disk is full)"},
   };
-  // Folders kept to the end: a new file must not take the inode of one
-  // whose failed connection SQLite still knows.
-  test::TempDir dirs[std::size(cases)];
+  // Folders kept to the end of the process: a new file, in this test or a
+  // later one, must not take the inode of one whose failed connection SQLite
+  // still knows.
+  static test::TempDir dirs[std::size(cases)];
   for (size_t i = 0; i < std::size(cases); ++i) {
     const Case& c = cases[i];
     SCOPED_TRACE(c.what);
@@ -73,7 +74,7 @@ TEST(FullDisk, TheStartNamesTheDiskToFree) {
     FailingDisk::write_rc = c.rc;
     FailingDisk::last_errno = c.err;
     StartupError err;
-    EXPECT_FALSE(open_store(app, err));
+    EXPECT_FALSE(open_store(app, err, std::cerr));
     if (c.detail.empty()) {
       EXPECT_EQ(err.line(), "failed to initialize schema: disk I/O error: Input/output error (os error 5)");
     } else {

@@ -4,8 +4,9 @@
 #   install_test.sh layout CMAKE BUILD_DIR TEST_UPDATE README
 #     the files under the prefix and nothing else, the entry and the metainfo
 #     through the freedesktop validators, the updater's refusal test run
-#     against the installed executable, which must stay byte for byte, and
-#     last the README's removal command, which must leave no file behind.
+#     against the installed executable, which must stay byte for byte, the
+#     README's removal command, which must leave no file behind, and last a
+#     prefix the entry cannot name, which is refused.
 #   install_test.sh window CMAKE BUILD_DIR
 #     (needs an X display) starts the installed program through its launcher
 #     entry: the process is the installed executable, and its main window
@@ -81,6 +82,21 @@ share/metainfo/$app_id.metainfo.xml"
   HOME="$home" bash -euc "$remove" || fail "the README's removal command"
   left=$(cd "$prefix" && find . ! -type d)
   [ -z "$left" ] || fail "the README's removal command left: $left"
+
+  # A % has no spelling in Exec that the desktop library loads (%% is
+  # looked for unexpanded): such a prefix is refused before any file is
+  # installed.
+  for bad in "50%off" "%U" "%%"; do
+    p="$tmp/$bad/.local"
+    if "$cmake" --install "$build" --prefix "$p" >"$tmp/refused.log" 2>&1; then
+      fail "installed to $p, whose launcher entry no desktop lists"
+    fi
+    # CMake wraps the message's lines.
+    tr -s ' \n' '  ' <"$tmp/refused.log" |
+      grep -qF "A launcher entry cannot name a path with a % in it: $p/bin/brindlecove (install" ||
+      { cat "$tmp/refused.log" >&2; fail "the install to $p was refused without saying why"; }
+    [ ! -e "$tmp/$bad" ] || fail "the refused install wrote: $(find "$tmp/$bad" ! -type d)"
+  done
   echo "installed layout, entry and metainfo are sound; the updater left $exe as it was"
   exit 0
 fi
