@@ -12,8 +12,9 @@ import { RhythmDial } from "../../charts/RhythmDial";
 import { YearHeatmap } from "../../charts/YearHeatmap";
 import { useToday } from "../../clock/useClock";
 import { Icon, type IconName } from "../../design/Icon";
-import { currentStreak, dayLabel, formatAmount, formatDuration, localDayKey, weekStart } from "../../format";
+import { dayLabel, formatAmount, formatDuration, localDayKey, weekStart } from "../../format";
 import { lastAnswer } from "../../store/lastAnswer";
+import { useStreak } from "../../store/streak";
 import { REPORT_TOTALS, RECORDS, allTimeRecords, reportTotals } from "../../store/viewLoads";
 import { useStore } from "../../store/store";
 import { useRangeEntries } from "../../store/useRangeEntries";
@@ -122,7 +123,8 @@ export function ReportsView() {
   const index = useMemo(() => prepareReport(rangeEntries ?? [], projects, range), [rangeEntries, projects, range]);
   const report = useMemo(() => reportFor(index, search), [index, search]);
   const weekSeconds = useMemo(() => goalWeekSeconds(entries, weekStart(new Date())), [entries, today]);
-  const streak = currentStreak(totals);
+  const shownStreak = useStreak(totalsLoaded ? totals : null, totalsStamp);
+  const streak = shownStreak ?? 0;
 
   // Day totals and records follow every change of the finished entries; an
   // answer that comes after the next request (or after the view closed) is dropped.
@@ -271,8 +273,8 @@ export function ReportsView() {
         <div className="hero-stat">
           <div className="hero-label">Streak</div>
           <div className="hero-value">
-            <Icon name="flame" size={20} className="flame" /> {totalsLoaded ? streak : "…"}
-            {totalsLoaded && plural(streak, " day", " days")}
+            <Icon name="flame" size={20} className="flame" /> {shownStreak ?? "…"}
+            {shownStreak !== null && plural(shownStreak, " day", " days")}
           </div>
           <div className="hero-sub muted">
             {report.busiest
