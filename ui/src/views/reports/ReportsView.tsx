@@ -5,6 +5,7 @@ import * as commands from "../../api/commands";
 import { openPath, saveDialog } from "../../api/shell";
 import type { AllTimeStats, DayTotal } from "../../api/types";
 import { errorText } from "../../bridge";
+import { BarList } from "../../charts/BarList";
 import { DaysChart } from "../../charts/DaysChart";
 import { GoalRing } from "../../charts/GoalRing";
 import { ProjectDonut } from "../../charts/ProjectDonut";
@@ -335,24 +336,22 @@ export function ReportsView() {
           <p className="muted report-empty">No time tracked in this range.</p>
         ) : (
           <div className="by-project">
-            <div className="bar-list">
-              {report.projectRows.map((row) => (
-                <div key={row.id} className="bar-row">
-                  <span className="bar-dot" style={{ backgroundColor: projectColor(row.color) }} />
-                  <span className="bar-label">{row.client ? `${row.client} · ${row.name}` : row.name}</span>
-                  <span className="bar-track">
-                    <span
-                      className="bar-fill"
-                      style={{ width: `${(row.seconds / report.maxProject) * 100}%`, backgroundColor: projectColor(row.color) }}
-                    />
-                  </span>
-                  <span className="bar-value">
+            <BarList
+              max={report.maxProject}
+              rows={report.projectRows.map((row) => ({
+                key: row.id,
+                lead: <span className="bar-dot" style={{ backgroundColor: projectColor(row.color) }} />,
+                label: row.client ? `${row.client} · ${row.name}` : row.name,
+                seconds: row.seconds,
+                fill: projectColor(row.color),
+                value: (
+                  <>
                     {formatDuration(row.seconds)}
                     {row.amount !== null && <span className="muted">{" · " + currency + formatAmount(row.amount)}</span>}
-                  </span>
-                </div>
-              ))}
-            </div>
+                  </>
+                ),
+              }))}
+            />
             <ProjectDonut rows={report.projectRows} totalSeconds={report.totalSeconds} />
           </div>
         )}
@@ -360,17 +359,17 @@ export function ReportsView() {
 
       {report.tagRows.length > 0 && (
         <Section title="By tag" note="One entry can carry several tags, so tag totals may overlap.">
-          <div className="bar-list tag-list">
-            {report.tagRows.map((row) => (
-              <div key={row.tag} className="bar-row">
-                <span className="tag-chip">#{row.tag}</span>
-                <span className="bar-track">
-                  <span className="bar-fill" style={{ width: `${(row.seconds / report.maxTag) * 100}%`, backgroundColor: "var(--accent-2)" }} />
-                </span>
-                <span className="bar-value">{formatDuration(row.seconds)}</span>
-              </div>
-            ))}
-          </div>
+          <BarList
+            className="tag-list"
+            max={report.maxTag}
+            rows={report.tagRows.map((row) => ({
+              key: row.tag,
+              label: <span className="tag-chip">#{row.tag}</span>,
+              seconds: row.seconds,
+              fill: "var(--accent-2)",
+              value: formatDuration(row.seconds),
+            }))}
+          />
         </Section>
       )}
 
