@@ -20,7 +20,7 @@ import { REPORT_TOTALS, RECORDS, allTimeRecords, reportTotals } from "../../stor
 import { useStore } from "../../store/store";
 import { useRangeEntries } from "../../store/useRangeEntries";
 import { insightLines, type Piece } from "./insights";
-import { RANGES, computeRange, previousPeriod, rangeLabel, type RangeKey } from "./range";
+import { RANGES, computeRange, customRangeError, previousPeriod, rangeLabel, type RangeKey } from "./range";
 import {
   UNBOOKED_HINT_SECONDS,
   billablePercent,
@@ -105,6 +105,12 @@ export function ReportsView() {
   const [search, setSearch] = useState("");
   const [customFrom, setCustomFrom] = useState(() => localDayKey(shiftDays(new Date(), -6)));
   const [customTo, setCustomTo] = useState(() => localDayKey(new Date()));
+  // The custom days the figures show: the last pair that is not refused.
+  const [shown, setShown] = useState({ from: customFrom, to: customTo });
+  const customError = rangeKey === "custom" ? customRangeError(customFrom, customTo) : null;
+  if (!customRangeError(customFrom, customTo) && (shown.from !== customFrom || shown.to !== customTo)) {
+    setShown({ from: customFrom, to: customTo });
+  }
   const [busy, setBusy] = useState(false);
   const [totals, setTotals] = useState<DayTotal[]>(() => lastAnswer<DayTotal[]>(REPORT_TOTALS, totalsStamp) ?? []);
   // The streak is not drawn before its day totals have answered once.
@@ -114,7 +120,7 @@ export function ReportsView() {
   // The ranges ("this week", "last 7 days") and the streak move on at midnight.
   const today = useToday();
 
-  const range = useMemo(() => computeRange(rangeKey, customFrom, customTo), [rangeKey, customFrom, customTo, today]);
+  const range = useMemo(() => computeRange(rangeKey, shown.from, shown.to), [rangeKey, shown, today]);
   // The range and the period before it, from the store or, when they reach
   // past its window, from the core.
   const rangeEntries = useRangeEntries(previousPeriod(range).from.getTime(), range.to.getTime());
@@ -151,7 +157,7 @@ export function ReportsView() {
     setUnbooked(0);
     if (!empty) return;
     let live = true;
-    const r = computeRange(rangeKey, customFrom, customTo);
+    const r = computeRange(rangeKey, shown.from, shown.to);
     commands
       .listActivity(r.from.toISOString(), r.to.toISOString())
       .then((segs) => live && setUnbooked(unbookedSeconds(segs)))
@@ -159,10 +165,10 @@ export function ReportsView() {
     return () => {
       live = false;
     };
-  }, [rangeKey, customFrom, customTo, empty, entries, today]);
+  }, [rangeKey, shown, empty, entries, today]);
 
   const exportCsv = async () => {
-    const r = computeRange(rangeKey, customFrom, customTo);
+    const r = computeRange(rangeKey, shown.from, shown.to);
     try {
       const path = await saveDialog({
         defaultPath: `brindlecove-${rangeKey}.csv`,
@@ -179,7 +185,7 @@ export function ReportsView() {
   };
 
   const exportReport = async () => {
-    const r = computeRange(rangeKey, customFrom, customTo);
+    const r = computeRange(rangeKey, shown.from, shown.to);
     setBusy(true);
     let path: string;
     try {
@@ -220,10 +226,10 @@ export function ReportsView() {
               </button>
             ))}
           </div>
-          <button type="button" className="btn ghost" disabled={busy} onClick={exportCsv}>
+          <button type="button" className="btn ghost" disabled={busy || customError !== null} onClick={exportCsv}>
             <Icon name="download" size={15} /> CSV
           </button>
-          <button type="button" className="btn ghost" disabled={busy} onClick={exportReport}>
+          <button type="button" className="btn ghost" disabled={busy || customError !== null} onClick={exportReport}>
             <Icon name="download" size={15} /> PDF
           </button>
         </div>
@@ -242,6 +248,11 @@ export function ReportsView() {
             <input type="date" className="input" aria-label="From" value={customFrom} max={customTo} onChange={(e) => setCustomFrom(e.target.value)} />
             <span className="muted">to</span>
             <input type="date" className="input" aria-label="To" value={customTo} min={customFrom} onChange={(e) => setCustomTo(e.target.value)} />
+          </span>
+        )}
+        {customError && (
+          <span className="form-error" role="alert">
+            {customError}
           </span>
         )}
         {search !== "" && (
