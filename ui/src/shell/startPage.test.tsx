@@ -1,8 +1,9 @@
-import { act, screen } from "@testing-library/react";
+import { act, fireEvent, screen } from "@testing-library/react";
 import { afterEach, describe, expect, it, vi } from "vitest";
 import type { Root } from "react-dom/client";
 import { setBridge } from "../bridge";
 import { deferred, installFakeBridge } from "../test/fakeBridge";
+import { useStore } from "../store/store";
 import { resetStore } from "../test/storeReset";
 import { FIRST_FRAME_WAIT_MS, startPage } from "./startPage";
 
@@ -63,6 +64,28 @@ describe("page start", () => {
     expect(el.querySelector(".sidebar")).not.toBeNull();
     expect(el.querySelector(".main .empty")).toBeNull();
     expect(sawLoading).toBe(false);
+  });
+
+  it("keys pressed while the first frame waits for its data are handled once it is in", async () => {
+    vi.useFakeTimers();
+    const entries = deferred();
+    installFakeBridge({ list_projects: () => [], list_entries: () => entries.promise, get_running_entry: () => null });
+    const el = document.createElement("div");
+    document.body.append(el);
+    let started!: Promise<Root>;
+    await act(async () => {
+      started = startPage(el);
+      await vi.advanceTimersByTimeAsync(FIRST_FRAME_WAIT_MS / 2);
+    });
+    expect(el.querySelector(".sidebar")).toBeNull();
+    fireEvent.keyDown(document.body, { key: "3", ctrlKey: true });
+    await act(async () => {
+      await vi.advanceTimersByTimeAsync(FIRST_FRAME_WAIT_MS);
+      root = await started;
+      entries.resolve([]);
+      await vi.runOnlyPendingTimersAsync();
+    });
+    expect(useStore.getState().view).toBe("projects");
   });
 
   it("a slow first load shows Loading… once the first frame stops waiting", async () => {
