@@ -11,8 +11,8 @@ export interface BarRow {
   lead?: ReactNode;
   label: ReactNode;
   seconds: number;
-  // The fill's background.
-  fill: string;
+  // The fill's background; the accent gradient when not given.
+  fill?: string;
   value: ReactNode;
 }
 
@@ -26,7 +26,7 @@ export function BarList({ rows, max, className }: { rows: BarRow[]; max: number;
           {lead && <span className="bar-lead">{r.lead}</span>}
           <span className="bar-label">{r.label}</span>
           <span className="bar-track">
-            <span className="bar-fill" style={{ width: `${barPercent(r.seconds, max)}%`, background: r.fill }} />
+            <span className="bar-fill" style={{ width: `${barPercent(r.seconds, max)}%`, background: r.fill ?? "var(--grad)" }} />
           </span>
           <span className="bar-value">{r.value}</span>
         </div>

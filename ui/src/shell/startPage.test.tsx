@@ -30,6 +30,21 @@ async function start(label: string) {
   return fake;
 }
 
+// The page started on a first load that has not answered, `ms` later.
+async function slowStart(ms: number) {
+  vi.useFakeTimers();
+  const entries = deferred();
+  installFakeBridge({ list_projects: () => [], list_entries: () => entries.promise, get_running_entry: () => null });
+  const el = document.createElement("div");
+  document.body.append(el);
+  let started!: Promise<Root>;
+  await act(async () => {
+    started = startPage(el);
+    await vi.advanceTimersByTimeAsync(ms);
+  });
+  return { el, entries, started };
+}
+
 describe("page start", () => {
   it("a window labelled hud gets the panel, a clear background and no first load", async () => {
     const fake = await start("hud");
@@ -67,16 +82,7 @@ describe("page start", () => {
   });
 
   it("keys pressed while the first frame waits for its data are handled once it is in", async () => {
-    vi.useFakeTimers();
-    const entries = deferred();
-    installFakeBridge({ list_projects: () => [], list_entries: () => entries.promise, get_running_entry: () => null });
-    const el = document.createElement("div");
-    document.body.append(el);
-    let started!: Promise<Root>;
-    await act(async () => {
-      started = startPage(el);
-      await vi.advanceTimersByTimeAsync(FIRST_FRAME_WAIT_MS / 2);
-    });
+    const { el, entries, started } = await slowStart(FIRST_FRAME_WAIT_MS / 2);
     expect(el.querySelector(".sidebar")).toBeNull();
     fireEvent.keyDown(document.body, { key: "3", ctrlKey: true });
     await act(async () => {
@@ -89,16 +95,7 @@ describe("page start", () => {
   });
 
   it("a slow first load shows Loading… once the first frame stops waiting", async () => {
-    vi.useFakeTimers();
-    const entries = deferred();
-    installFakeBridge({ list_projects: () => [], list_entries: () => entries.promise, get_running_entry: () => null });
-    const el = document.createElement("div");
-    document.body.append(el);
-    let started!: Promise<Root>;
-    await act(async () => {
-      started = startPage(el);
-      await vi.advanceTimersByTimeAsync(FIRST_FRAME_WAIT_MS - 1);
-    });
+    const { el, entries, started } = await slowStart(FIRST_FRAME_WAIT_MS - 1);
     expect(el.querySelector(".sidebar")).toBeNull();
     await act(async () => {
       await vi.advanceTimersByTimeAsync(1);

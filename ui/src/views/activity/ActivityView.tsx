@@ -134,13 +134,7 @@ export function ActivityView() {
           <h3 className="section-title">By app</h3>
           <BarList
             max={summary.max}
-            rows={summary.rows.map((r) => ({
-              key: r.app,
-              label: r.app,
-              seconds: r.seconds,
-              fill: "var(--grad)",
-              value: formatDuration(r.seconds),
-            }))}
+            rows={summary.rows.map((r) => ({ key: r.app, label: r.app, seconds: r.seconds, value: formatDuration(r.seconds) }))}
           />
         </div>
       )}

@@ -155,7 +155,6 @@ export function TeamView() {
                 key: r.label,
                 label: r.label,
                 seconds: r.seconds,
-                fill: "var(--grad)",
                 value: (
                   <>
                     {formatDuration(r.seconds)}
