@@ -203,7 +203,12 @@ describe("the application by keyboard", { timeout: 300000 }, () => {
     await s.waitForText(".reports-view [role=alert]", "From is after To");
     // The figures stay those of the last days that could be shown.
     assert.equal(await (await s.find(".reports-view .hero-value")).text(), "2h 0m");
-    await app.screenshot("keyboard-reports-range-refused");
+    await app.screenshot("keyboard-reports-range-refused-1120x800");
+    await s.cmd("POST", "/window/rect", { width: 840, height: 600 });
+    await waitUntil(async () => (await s.execute("return window.innerWidth")) === 840, { message: "the window at 840" });
+    await s.executeAsync("const done = arguments[0]; requestAnimationFrame(() => requestAnimationFrame(() => done(1)));");
+    await app.screenshot("keyboard-reports-range-refused-840x600");
+    await s.cmd("POST", "/window/rect", { width: 1120, height: 800 });
   });
 
   // No system tray runs in the test session; the test application makes
