@@ -407,6 +407,13 @@ class Application final : public ShellHost, public Shell {
                          return FALSE;
                        }),
                        this);
+      // Before the page sees it: Escape puts the panel away, as a click elsewhere does.
+      g_signal_connect(win, "key-press-event", G_CALLBACK(+[](GtkWidget* widget, GdkEventKey* e, gpointer) -> gboolean {
+                         if (e->keyval != GDK_KEY_Escape) return FALSE;
+                         gtk_widget_hide(widget);
+                         return TRUE;
+                       }),
+                       nullptr);
     }
 
     events_.add_view(cfg.label, sw->view);

@@ -4,6 +4,7 @@
 // saving, the focus back on what opened it.
 import { after, before, describe, test } from "node:test";
 import assert from "node:assert/strict";
+import { execFileSync } from "node:child_process";
 import { Keys, launchApp, waitUntil } from "./lib/index.mjs";
 
 const ZONE = "America/New_York";
@@ -111,6 +112,7 @@ describe("the application by keyboard", { timeout: 300000 }, () => {
     ["draft timesheet", "5", ".activity-view .head-tools .btn.primary", ".draft-modal"],
     ["team export", "7", ".team-view .head-tools .btn.ghost", ".team-modal"],
     ["backup dialog", "8", ".settings-view .settings-actions .btn", ".backup-modal", "Export backup"],
+    ["restore dialog", "8", ".settings-view .settings-actions .btn", ".backup-modal", "Restore backup"],
   ];
   for (const [name, view, opener, dialog, text = ""] of DIALOGS) {
     test(`Escape closes the ${name} and the focus returns to its opener`, async () => {
@@ -126,6 +128,10 @@ describe("the application by keyboard", { timeout: 300000 }, () => {
       await s.press(Keys.ENTER);
       await s.waitFor(dialog);
       assert.ok(await s.execute("return !!document.activeElement.closest(arguments[0])", dialog), "the focus is in the dialog");
+      // Named for assistive technology as the engine computes it.
+      const box = await s.find(`${dialog}[role=dialog], ${dialog} [role=dialog], [role=dialog]:has(${dialog})`);
+      assert.equal(await s.cmd("GET", `/element/${box.id}/computedrole`), "dialog");
+      assert.notEqual((await s.cmd("GET", `/element/${box.id}/computedlabel`)).trim(), "", `${name}: an accessible name`);
       await s.press(Keys.ESCAPE);
       await s.waitGone(dialog);
       assert.ok(await s.execute("return document.activeElement === arguments[0]", el), `${name}: the focus is back on its opener`);
@@ -162,4 +168,69 @@ describe("the application by keyboard", { timeout: 300000 }, () => {
     await s.waitGone(".entry-editor");
     assert.ok(await isFocused(".tl-block"), "the focus is back on the block");
   });
+
+  test("Tab past the last control comes back to the first, and Shift+Tab goes round the other way", async () => {
+    await s.press(Keys.CONTROL, "1");
+    await s.waitFor(".timer-view .entry-row");
+    const ends = `
+      const list = [...document.querySelectorAll('a[href], button, input, select, textarea, [tabindex]:not([tabindex="-1"])')]
+        .filter((el) => !el.disabled && el.tabIndex >= 0 && el.checkVisibility({ visibilityProperty: true }));
+      return [list[0], list[list.length - 1]];`;
+    const [first, last] = await s.execute(ends);
+    await s.execute("arguments[0].focus()", last);
+    await s.press(Keys.TAB);
+    assert.ok(await s.execute("return document.hasFocus() && document.activeElement === arguments[0]", first), "Tab from the last control reaches the first");
+    await s.press(Keys.SHIFT, Keys.TAB);
+    assert.ok(await s.execute("return document.hasFocus() && document.activeElement === arguments[0]", last), "Shift+Tab from the first reaches the last");
+    await app.screenshot("keyboard-tab-wrapped");
+  });
+
+  test("a custom reports range whose From is after its To is refused with a word", async () => {
+    await s.press(Keys.CONTROL, "4");
+    await (await s.waitForText(".reports-view .range-tab", "Custom")).click();
+    const from = await s.waitFor('input[aria-label="From"]');
+    const set = (el, value) =>
+      s.execute(
+        "const el = arguments[0]; Object.getOwnPropertyDescriptor(HTMLInputElement.prototype, 'value').set.call(el, arguments[1]); el.dispatchEvent(new Event('input', { bubbles: true })); el.dispatchEvent(new Event('change', { bubbles: true }));",
+        el,
+        value,
+      );
+    const key = (d) => `${d.getFullYear()}-${String(d.getMonth() + 1).padStart(2, "0")}-${String(d.getDate()).padStart(2, "0")}`;
+    await set(await s.find('input[aria-label="To"]'), key(day));
+    await set(from, key(yesterday));
+    await s.waitForText(".reports-view .hero-value", "2h 0m");
+    await set(from, key(new Date(day.getFullYear(), day.getMonth(), day.getDate() + 2)));
+    await s.waitForText(".reports-view [role=alert]", "From is after To");
+    // The figures stay those of the last days that could be shown.
+    assert.equal(await (await s.find(".reports-view .hero-value")).text(), "2h 0m");
+    await app.screenshot("keyboard-reports-range-refused-1120x800");
+    await s.cmd("POST", "/window/rect", { width: 840, height: 600 });
+    await waitUntil(async () => (await s.execute("return window.innerWidth")) === 840, { message: "the window at 840" });
+    await s.executeAsync("const done = arguments[0]; requestAnimationFrame(() => requestAnimationFrame(() => done(1)));");
+    await app.screenshot("keyboard-reports-range-refused-840x600");
+    await s.cmd("POST", "/window/rect", { width: 1120, height: 800 });
+  });
+
+  // No system tray runs in the test session; the test application makes
+  // the very call the tray icon's click makes.
+  test("Escape puts the heads-up panel away", async () => {
+    const mainHandle = await s.cmd("GET", "/window");
+    await app.control("toggle-hud");
+    const hudHandle = await waitUntil(async () => (await s.cmd("GET", "/window/handles")).find((h) => h !== mainHandle), {
+      message: "the heads-up window's page",
+    });
+    await s.cmd("POST", "/window", { handle: hudHandle });
+    try {
+      await s.waitFor(".hud-panel");
+      await waitUntil(() => s.execute("return document.visibilityState === 'visible' && document.hasFocus()"), {
+        message: "the panel shown and focused",
+      });
+      // A real key through the X server: the window takes it before its page.
+      execFileSync("xdotool", ["key", "Escape"]);
+      await waitUntil(() => s.execute("return document.visibilityState === 'hidden'"), { message: "the panel hidden after Escape" });
+    } finally {
+      await s.cmd("POST", "/window", { handle: mainHandle });
+    }
+  });
 });
+

@@ -1,5 +1,5 @@
 // The last 53 weeks, one cell per day, Monday at the top.
-import { useMemo } from "react";
+import { useLayoutEffect, useMemo, useRef } from "react";
 import type { DayTotal } from "../api/types";
 import { dayLabel, formatDuration, heatLevel, heatmapWeeks } from "../format";
 import { heatmapMonthLabels, maxSeconds } from "./geometry";
@@ -11,8 +11,30 @@ export function YearHeatmap({ totals }: { totals: DayTotal[] }) {
   const weeks = useMemo(() => heatmapWeeks(totals, 53), [totals]);
   const max = useMemo(() => maxSeconds(totals), [totals]);
   const months = useMemo(() => heatmapMonthLabels(weeks, (d) => monthFormat.format(d)), [weeks]);
+  const scroller = useRef<HTMLDivElement>(null);
+  // Where it does not fit, it shows the current week and the weeks before
+  // it, also after a resize, until the user scrolls back themselves.
+  const atEnd = useRef(true);
+  useLayoutEffect(() => {
+    const el = scroller.current;
+    if (!el) return;
+    const toEnd = () => {
+      if (atEnd.current) el.scrollLeft = el.scrollWidth;
+    };
+    const onScroll = () => {
+      atEnd.current = el.scrollLeft + el.clientWidth >= el.scrollWidth - 1;
+    };
+    toEnd();
+    el.addEventListener("scroll", onScroll, { passive: true });
+    const resized = typeof ResizeObserver === "undefined" ? null : new ResizeObserver(toEnd);
+    resized?.observe(el);
+    return () => {
+      el.removeEventListener("scroll", onScroll);
+      resized?.disconnect();
+    };
+  }, [weeks]);
   return (
-    <div className="heatmap-scroll">
+    <div className="heatmap-scroll" ref={scroller}>
       <div className="heatmap">
         <div className="heatmap-months">
           {months.map((m) => (

@@ -24,6 +24,11 @@ export function parseGoal(text: string): number | null {
   return n === 0 ? 0 : n; // no negative zero from "-0.4"
 }
 
+// Bar lists: a row's share of the longest, in percent.
+export function barPercent(seconds: number, max: number): number {
+  return max > 0 ? (seconds / max) * 100 : 0;
+}
+
 // Days chart.
 export function segmentHeight(seconds: number, maxDay: number): number {
   return maxDay > 0 ? Math.max(2, (seconds / maxDay) * 100) : 0;

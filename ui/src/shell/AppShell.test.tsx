@@ -6,6 +6,7 @@ import { useStore } from "../store/store";
 import { installFakeBridge, listenerCount, type FakeBridge } from "../test/fakeBridge";
 import { entry, project } from "../test/records";
 import { resetStore } from "../test/storeReset";
+import { focusableIn } from "../dialog/dialogStack";
 import { AppShell } from "./AppShell";
 
 let fake: FakeBridge;
@@ -220,6 +221,21 @@ describe("keyboard", () => {
     expect(useStore.getState().quickAdd).toBe(false);
     await key("s");
     expect(fake.names()).not.toContain("start_timer");
+  });
+
+  it("Tab past the last control comes back to the first, Shift+Tab before the first to the last", async () => {
+    await renderReady();
+    const list = focusableIn(document.body);
+    const [first, second, last] = [list[0], list[1], list[list.length - 1]];
+    last.focus();
+    key("Tab", {}, last);
+    expect(document.activeElement).toBe(first);
+    key("Tab", { shiftKey: true }, first);
+    expect(document.activeElement).toBe(last);
+    // Between the two ends Tab is the page's own.
+    second.focus();
+    key("Tab", {}, second);
+    expect(document.activeElement).toBe(second);
   });
 
   it("Ctrl+K opens the palette and closes it again", async () => {

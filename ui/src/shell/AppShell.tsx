@@ -20,7 +20,8 @@ import { TimelineView } from "../views/timeline/TimelineView";
 import { TimerView } from "../views/timer/TimerView";
 import { installDragRegions } from "./dragRegions";
 import { ErrorBoundary, ViewFailed } from "./ErrorBoundary";
-import { decideKey, isModalOpen } from "./keyboard";
+import { type KeyList } from "./earlyKeys";
+import { decideKey, isModalOpen, wrapTab } from "./keyboard";
 import { ShortcutCheatsheet } from "./ShortcutCheatsheet";
 import { Sidebar } from "./Sidebar";
 import { SyncBanner, syncedCount, syncErrorText } from "./SyncBanner";
@@ -79,8 +80,10 @@ async function toggleTimer(): Promise<void> {
 }
 
 // `loading`: the first load, when the page started it before the first
-// render; without it the shell starts its own once mounted.
-export function AppShell({ loading }: { loading?: Promise<void> } = {}) {
+// render; without it the shell starts its own once mounted. `earlyKeys`:
+// the keys pressed before, handled once that load has settled, when the
+// running timer that "s" stops is known.
+export function AppShell({ loading, earlyKeys }: { loading?: Promise<void>; earlyKeys?: KeyList } = {}) {
   const view = useStore((s) => s.view);
   const ready = useStore((s) => s.ready);
   const error = useStore((s) => s.error);
@@ -105,6 +108,10 @@ export function AppShell({ loading }: { loading?: Promise<void> } = {}) {
   // is not lost.
   useLayoutEffect(() => {
     const onKey = (e: KeyboardEvent) => {
+      if (e.key === "Tab") {
+        wrapTab(e);
+        return;
+      }
       const s = useStore.getState();
       const action = decideKey(e, { quickAdd: s.quickAdd, modalOpen: isModalOpen() });
       if (action.kind === "none") return;
@@ -126,7 +133,17 @@ export function AppShell({ loading }: { loading?: Promise<void> } = {}) {
       }
     };
     window.addEventListener("keydown", onKey);
-    return () => window.removeEventListener("keydown", onKey);
+    const early = earlyKeys?.() ?? [];
+    let live = true;
+    if (early.length > 0) {
+      void Promise.resolve(loading)
+        .catch(ignore)
+        .then(() => live && early.forEach(onKey));
+    }
+    return () => {
+      live = false;
+      window.removeEventListener("keydown", onKey);
+    };
   }, []);
 
   useShellEvent("timer-changed", () => {

@@ -1,5 +1,6 @@
 // What a key press in the main window does. Command on macOS reads as
 // Control here (either counts), Option as Alt.
+import { focusableIn, tabTarget } from "../dialog/dialogStack";
 import { VIEW_IDS, type ViewId } from "../store/store";
 
 export interface KeyPress {
@@ -56,4 +57,23 @@ export function decideKey(e: KeyPress, ctx: KeyContext): KeyAction {
   if (e.key === "s" || e.key === "S") return { kind: "toggleTimer" };
   if (e.key === "?") return { kind: "cheatsheet" };
   return { kind: "none" };
+}
+
+// Shown on the page: a control inside a hidden block takes no focus.
+const shown = (el: HTMLElement) => (typeof el.checkVisibility === "function" ? el.checkVisibility({ visibilityProperty: true }) : true);
+
+/**
+ * Tab past the window's last control comes back to its first (and Shift+Tab
+ * before the first to the last) instead of leaving the page, where the
+ * focus would be nowhere visible. Dialogs keep Tab inside themselves.
+ */
+export function wrapTab(e: KeyboardEvent, doc: Document = document): void {
+  if (e.altKey || e.ctrlKey || e.metaKey || isModalOpen(doc)) return;
+  const list = focusableIn(doc.body).filter(shown);
+  const at = list.indexOf(doc.activeElement as HTMLElement);
+  if (at < 0) return;
+  const to = tabTarget(list.length, at, e.shiftKey);
+  if (to === null) return;
+  e.preventDefault();
+  list[to].focus();
 }

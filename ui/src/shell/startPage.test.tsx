@@ -1,8 +1,9 @@
-import { act, screen } from "@testing-library/react";
+import { act, fireEvent, screen } from "@testing-library/react";
 import { afterEach, describe, expect, it, vi } from "vitest";
 import type { Root } from "react-dom/client";
 import { setBridge } from "../bridge";
 import { deferred, installFakeBridge } from "../test/fakeBridge";
+import { useStore } from "../store/store";
 import { resetStore } from "../test/storeReset";
 import { FIRST_FRAME_WAIT_MS, startPage } from "./startPage";
 
@@ -27,6 +28,21 @@ async function start(label: string) {
     root = await startPage(el);
   });
   return fake;
+}
+
+// The page started on a first load that has not answered, `ms` later.
+async function slowStart(ms: number) {
+  vi.useFakeTimers();
+  const entries = deferred();
+  installFakeBridge({ list_projects: () => [], list_entries: () => entries.promise, get_running_entry: () => null });
+  const el = document.createElement("div");
+  document.body.append(el);
+  let started!: Promise<Root>;
+  await act(async () => {
+    started = startPage(el);
+    await vi.advanceTimersByTimeAsync(ms);
+  });
+  return { el, entries, started };
 }
 
 describe("page start", () => {
@@ -65,17 +81,21 @@ describe("page start", () => {
     expect(sawLoading).toBe(false);
   });
 
-  it("a slow first load shows Loading… once the first frame stops waiting", async () => {
-    vi.useFakeTimers();
-    const entries = deferred();
-    installFakeBridge({ list_projects: () => [], list_entries: () => entries.promise, get_running_entry: () => null });
-    const el = document.createElement("div");
-    document.body.append(el);
-    let started!: Promise<Root>;
+  it("keys pressed while the first frame waits for its data are handled once it is in", async () => {
+    const { el, entries, started } = await slowStart(FIRST_FRAME_WAIT_MS / 2);
+    expect(el.querySelector(".sidebar")).toBeNull();
+    fireEvent.keyDown(document.body, { key: "3", ctrlKey: true });
     await act(async () => {
-      started = startPage(el);
-      await vi.advanceTimersByTimeAsync(FIRST_FRAME_WAIT_MS - 1);
+      await vi.advanceTimersByTimeAsync(FIRST_FRAME_WAIT_MS);
+      root = await started;
+      entries.resolve([]);
+      await vi.runOnlyPendingTimersAsync();
     });
+    expect(useStore.getState().view).toBe("projects");
+  });
+
+  it("a slow first load shows Loading… once the first frame stops waiting", async () => {
+    const { el, entries, started } = await slowStart(FIRST_FRAME_WAIT_MS - 1);
     expect(el.querySelector(".sidebar")).toBeNull();
     await act(async () => {
       await vi.advanceTimersByTimeAsync(1);

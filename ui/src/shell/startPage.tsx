@@ -6,6 +6,7 @@ import { keepRestState } from "../design/rest";
 import { HudPanel } from "../hud/HudPanel";
 import { useStore } from "../store/store";
 import { AppShell } from "./AppShell";
+import { keepEarlyKeys } from "./earlyKeys";
 
 // How long the first frame of the application waits for the first load. A
 // load that answers sooner is drawn at once, sparing the engine a whole
@@ -25,6 +26,7 @@ function settledOrAfter(work: Promise<unknown>, ms: number): Promise<void> {
 }
 
 export async function startPage(element: HTMLElement): Promise<Root> {
+  const earlyKeys = keepEarlyKeys(window);
   let label = "main";
   try {
     label = await windowLabel();
@@ -35,11 +37,12 @@ export async function startPage(element: HTMLElement): Promise<Root> {
   const root = createRoot(element);
   if (label === "hud") {
     document.body.classList.add("hud-window");
+    earlyKeys();
     root.render(<HudPanel />);
   } else {
     const loading = useStore.getState().init();
     await settledOrAfter(loading, FIRST_FRAME_WAIT_MS);
-    root.render(<AppShell loading={loading} />);
+    root.render(<AppShell loading={loading} earlyKeys={earlyKeys} />);
   }
   return root;
 }

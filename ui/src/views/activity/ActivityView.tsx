@@ -2,6 +2,7 @@
 // segments, each with the project the rules give it.
 import { useEffect, useMemo, useState } from "react";
 import type { ActivitySegment } from "../../api/types";
+import { BarList } from "../../charts/BarList";
 import { Icon } from "../../design/Icon";
 import { DraftTimesheetDialog } from "../../draft/DraftTimesheetDialog";
 import { EntryEditor, type EntryDraft } from "../../entry-editor/EntryEditor";
@@ -9,7 +10,7 @@ import { dayLabel, formatDuration, formatTime } from "../../format";
 import { useStore } from "../../store/store";
 import { dayActivity } from "../../store/viewLoads";
 import { projectLabel } from "../projects/projectLabel";
-import { appSummary, barPercent, clipSegment, shownDay } from "./activityDay";
+import { appSummary, clipSegment, shownDay } from "./activityDay";
 import { matchProject, segmentDetail } from "./matchProject";
 import { RuleDialog } from "./RuleDialog";
 import "./activity.css";
@@ -131,17 +132,10 @@ export function ActivityView() {
       {summary.rows.length > 0 && (
         <div className="report-block">
           <h3 className="section-title">By app</h3>
-          <div className="bar-list">
-            {summary.rows.map((r) => (
-              <div className="bar-row" key={r.app}>
-                <span className="bar-label">{r.app}</span>
-                <div className="bar-track">
-                  <div className="bar-fill" style={{ width: `${barPercent(r.seconds, summary.max)}%` }} />
-                </div>
-                <span className="bar-value">{formatDuration(r.seconds)}</span>
-              </div>
-            ))}
-          </div>
+          <BarList
+            max={summary.max}
+            rows={summary.rows.map((r) => ({ key: r.app, label: r.app, seconds: r.seconds, value: formatDuration(r.seconds) }))}
+          />
         </div>
       )}
 

@@ -1,5 +1,6 @@
 import { describe, expect, it } from "vitest";
-import { appSummary, barPercent, clipSegment, shownDay } from "./activityDay";
+import { barPercent } from "../../charts/geometry";
+import { appSummary, clipSegment, shownDay } from "./activityDay";
 import { at, seg } from "./testFixtures";
 
 describe("shownDay", () => {

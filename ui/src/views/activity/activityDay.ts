@@ -58,8 +58,3 @@ export function appSummary(segments: readonly ActivitySegment[], from: number, t
   const max = rows.reduce((m, r) => Math.max(m, r.seconds), 0);
   return { rows, total, max };
 }
-
-/** Bar width of an app row, per cent of the largest. */
-export function barPercent(seconds: number, max: number): number {
-  return max > 0 ? (seconds / max) * 100 : 0;
-}

@@ -185,14 +185,23 @@ describe("ReportsView", () => {
     expect(asked[asked.length - 1].to).toBe(new Date(2026, 4, 31, 23, 59, 59, 999).toISOString());
   });
 
-  it("a custom range from after to shows the days in order", () => {
+  it("refuses a custom From after To with a word, keeps the last days shown and exports nothing", () => {
     useStore.setState({ entries: [entry({ start: t(10, 9), end: t(10, 10) })] });
     render(<ReportsView />);
     fireEvent.click(screen.getByRole("tab", { name: "Custom" }));
-    fireEvent.change(screen.getByLabelText("From"), { target: { value: "2026-05-11" } });
-    fireEvent.change(screen.getByLabelText("To"), { target: { value: "2026-05-09" } });
-    expect([...document.querySelectorAll(".stack-col")].map((c) => c.querySelector(".stack-col-label")!.textContent)).toEqual(["5/9", "5/10", "5/11"]);
-    expect(text(".hero-label")).toBe("Tracked · custom");
+    const days = () => [...document.querySelectorAll(".stack-col")].map((c) => c.querySelector(".stack-col-label")!.textContent);
+    fireEvent.change(screen.getByLabelText("From"), { target: { value: "2026-05-09" } });
+    fireEvent.change(screen.getByLabelText("To"), { target: { value: "2026-05-11" } });
+    expect(days()).toEqual(["5/9", "5/10", "5/11"]);
+    expect(screen.queryByRole("alert")).toBeNull();
+    fireEvent.change(screen.getByLabelText("To"), { target: { value: "2026-05-08" } });
+    expect(screen.getByRole("alert").textContent).toBe("From is after To: choose a From day on or before the To day.");
+    expect(days()).toEqual(["5/9", "5/10", "5/11"]);
+    expect(text(".hero-value")).not.toBe("0m");
+    expect((screen.getByRole("button", { name: /CSV/ }) as HTMLButtonElement).disabled).toBe(true);
+    fireEvent.change(screen.getByLabelText("To"), { target: { value: "2026-05-10" } });
+    expect(screen.queryByRole("alert")).toBeNull();
+    expect(days()).toEqual(["5/9", "5/10"]);
   });
 
   it("hides the records when the stats fail, and logs it", async () => {

@@ -5,6 +5,7 @@ import * as commands from "../../api/commands";
 import { openPath, saveDialog } from "../../api/shell";
 import type { AllTimeStats, DayTotal } from "../../api/types";
 import { errorText } from "../../bridge";
+import { BarList } from "../../charts/BarList";
 import { DaysChart } from "../../charts/DaysChart";
 import { GoalRing } from "../../charts/GoalRing";
 import { ProjectDonut } from "../../charts/ProjectDonut";
@@ -12,13 +13,14 @@ import { RhythmDial } from "../../charts/RhythmDial";
 import { YearHeatmap } from "../../charts/YearHeatmap";
 import { useToday } from "../../clock/useClock";
 import { Icon, type IconName } from "../../design/Icon";
-import { currentStreak, dayLabel, formatAmount, formatDuration, localDayKey, weekStart } from "../../format";
+import { dayLabel, formatAmount, formatDuration, localDayKey, weekStart } from "../../format";
 import { lastAnswer } from "../../store/lastAnswer";
+import { useStreak } from "../../store/streak";
 import { REPORT_TOTALS, RECORDS, allTimeRecords, reportTotals } from "../../store/viewLoads";
 import { useStore } from "../../store/store";
 import { useRangeEntries } from "../../store/useRangeEntries";
 import { insightLines, type Piece } from "./insights";
-import { RANGES, computeRange, previousPeriod, rangeLabel, type RangeKey } from "./range";
+import { RANGES, computeRange, customRangeError, previousPeriod, rangeLabel, type RangeKey } from "./range";
 import {
   UNBOOKED_HINT_SECONDS,
   billablePercent,
@@ -103,6 +105,12 @@ export function ReportsView() {
   const [search, setSearch] = useState("");
   const [customFrom, setCustomFrom] = useState(() => localDayKey(shiftDays(new Date(), -6)));
   const [customTo, setCustomTo] = useState(() => localDayKey(new Date()));
+  // The custom days the figures show: the last pair that is not refused.
+  const [shown, setShown] = useState({ from: customFrom, to: customTo });
+  const customError = rangeKey === "custom" ? customRangeError(customFrom, customTo) : null;
+  if (!customRangeError(customFrom, customTo) && (shown.from !== customFrom || shown.to !== customTo)) {
+    setShown({ from: customFrom, to: customTo });
+  }
   const [busy, setBusy] = useState(false);
   const [totals, setTotals] = useState<DayTotal[]>(() => lastAnswer<DayTotal[]>(REPORT_TOTALS, totalsStamp) ?? []);
   // The streak is not drawn before its day totals have answered once.
@@ -112,7 +120,7 @@ export function ReportsView() {
   // The ranges ("this week", "last 7 days") and the streak move on at midnight.
   const today = useToday();
 
-  const range = useMemo(() => computeRange(rangeKey, customFrom, customTo), [rangeKey, customFrom, customTo, today]);
+  const range = useMemo(() => computeRange(rangeKey, shown.from, shown.to), [rangeKey, shown, today]);
   // The range and the period before it, from the store or, when they reach
   // past its window, from the core.
   const rangeEntries = useRangeEntries(previousPeriod(range).from.getTime(), range.to.getTime());
@@ -122,7 +130,8 @@ export function ReportsView() {
   const index = useMemo(() => prepareReport(rangeEntries ?? [], projects, range), [rangeEntries, projects, range]);
   const report = useMemo(() => reportFor(index, search), [index, search]);
   const weekSeconds = useMemo(() => goalWeekSeconds(entries, weekStart(new Date())), [entries, today]);
-  const streak = currentStreak(totals);
+  const shownStreak = useStreak(totalsLoaded ? totals : null, totalsStamp);
+  const streak = shownStreak ?? 0;
 
   // Day totals and records follow every change of the finished entries; an
   // answer that comes after the next request (or after the view closed) is dropped.
@@ -148,7 +157,7 @@ export function ReportsView() {
     setUnbooked(0);
     if (!empty) return;
     let live = true;
-    const r = computeRange(rangeKey, customFrom, customTo);
+    const r = computeRange(rangeKey, shown.from, shown.to);
     commands
       .listActivity(r.from.toISOString(), r.to.toISOString())
       .then((segs) => live && setUnbooked(unbookedSeconds(segs)))
@@ -156,10 +165,10 @@ export function ReportsView() {
     return () => {
       live = false;
     };
-  }, [rangeKey, customFrom, customTo, empty, entries, today]);
+  }, [rangeKey, shown, empty, entries, today]);
 
   const exportCsv = async () => {
-    const r = computeRange(rangeKey, customFrom, customTo);
+    const r = computeRange(rangeKey, shown.from, shown.to);
     try {
       const path = await saveDialog({
         defaultPath: `brindlecove-${rangeKey}.csv`,
@@ -176,7 +185,7 @@ export function ReportsView() {
   };
 
   const exportReport = async () => {
-    const r = computeRange(rangeKey, customFrom, customTo);
+    const r = computeRange(rangeKey, shown.from, shown.to);
     setBusy(true);
     let path: string;
     try {
@@ -217,10 +226,10 @@ export function ReportsView() {
               </button>
             ))}
           </div>
-          <button type="button" className="btn ghost" disabled={busy} onClick={exportCsv}>
+          <button type="button" className="btn ghost" disabled={busy || customError !== null} onClick={exportCsv}>
             <Icon name="download" size={15} /> CSV
           </button>
-          <button type="button" className="btn ghost" disabled={busy} onClick={exportReport}>
+          <button type="button" className="btn ghost" disabled={busy || customError !== null} onClick={exportReport}>
             <Icon name="download" size={15} /> PDF
           </button>
         </div>
@@ -239,6 +248,11 @@ export function ReportsView() {
             <input type="date" className="input" aria-label="From" value={customFrom} max={customTo} onChange={(e) => setCustomFrom(e.target.value)} />
             <span className="muted">to</span>
             <input type="date" className="input" aria-label="To" value={customTo} min={customFrom} onChange={(e) => setCustomTo(e.target.value)} />
+          </span>
+        )}
+        {customError && (
+          <span className="form-error" role="alert">
+            {customError}
           </span>
         )}
         {search !== "" && (
@@ -271,8 +285,8 @@ export function ReportsView() {
         <div className="hero-stat">
           <div className="hero-label">Streak</div>
           <div className="hero-value">
-            <Icon name="flame" size={20} className="flame" /> {totalsLoaded ? streak : "…"}
-            {totalsLoaded && plural(streak, " day", " days")}
+            <Icon name="flame" size={20} className="flame" /> {shownStreak ?? "…"}
+            {shownStreak !== null && plural(shownStreak, " day", " days")}
           </div>
           <div className="hero-sub muted">
             {report.busiest
@@ -333,24 +347,22 @@ export function ReportsView() {
           <p className="muted report-empty">No time tracked in this range.</p>
         ) : (
           <div className="by-project">
-            <div className="bar-list">
-              {report.projectRows.map((row) => (
-                <div key={row.id} className="bar-row">
-                  <span className="bar-dot" style={{ backgroundColor: projectColor(row.color) }} />
-                  <span className="bar-label">{row.client ? `${row.client} · ${row.name}` : row.name}</span>
-                  <span className="bar-track">
-                    <span
-                      className="bar-fill"
-                      style={{ width: `${(row.seconds / report.maxProject) * 100}%`, backgroundColor: projectColor(row.color) }}
-                    />
-                  </span>
-                  <span className="bar-value">
+            <BarList
+              max={report.maxProject}
+              rows={report.projectRows.map((row) => ({
+                key: row.id,
+                lead: <span className="bar-dot" style={{ backgroundColor: projectColor(row.color) }} />,
+                label: row.client ? `${row.client} · ${row.name}` : row.name,
+                seconds: row.seconds,
+                fill: projectColor(row.color),
+                value: (
+                  <>
                     {formatDuration(row.seconds)}
                     {row.amount !== null && <span className="muted">{" · " + currency + formatAmount(row.amount)}</span>}
-                  </span>
-                </div>
-              ))}
-            </div>
+                  </>
+                ),
+              }))}
+            />
             <ProjectDonut rows={report.projectRows} totalSeconds={report.totalSeconds} />
           </div>
         )}
@@ -358,17 +370,17 @@ export function ReportsView() {
 
       {report.tagRows.length > 0 && (
         <Section title="By tag" note="One entry can carry several tags, so tag totals may overlap.">
-          <div className="bar-list tag-list">
-            {report.tagRows.map((row) => (
-              <div key={row.tag} className="bar-row">
-                <span className="tag-chip">#{row.tag}</span>
-                <span className="bar-track">
-                  <span className="bar-fill" style={{ width: `${(row.seconds / report.maxTag) * 100}%`, backgroundColor: "var(--accent-2)" }} />
-                </span>
-                <span className="bar-value">{formatDuration(row.seconds)}</span>
-              </div>
-            ))}
-          </div>
+          <BarList
+            className="tag-list"
+            max={report.maxTag}
+            rows={report.tagRows.map((row) => ({
+              key: row.tag,
+              label: <span className="tag-chip">#{row.tag}</span>,
+              seconds: row.seconds,
+              fill: "var(--accent-2)",
+              value: formatDuration(row.seconds),
+            }))}
+          />
         </Section>
       )}
 

@@ -1,6 +1,6 @@
 import { setZone } from "../../test/setZone";
 import { describe, expect, it } from "vitest";
-import { computeRange, previousPeriod, type RangeKey } from "./range";
+import { computeRange, customRangeError, previousPeriod, type RangeKey } from "./range";
 
 setZone("Europe/Berlin");
 
@@ -30,6 +30,18 @@ describe("computeRange in Europe/Berlin", () => {
   it.each(cases)("%s", (_name, key, now, from, to, cf = "2000-01-01", ct = "2000-01-02") => {
     const r = computeRange(key, cf, ct, now);
     expect([iso(r.from), iso(r.to)]).toEqual([from, to]);
+  });
+});
+
+describe("customRangeError", () => {
+  it.each([
+    ["2026-03-30", "2026-03-28", true],
+    ["2026-03-28", "2026-03-28", false],
+    ["2026-03-28", "2026-03-30", false],
+    ["", "2026-03-28", false],
+    ["2026-03-30", "2026-3-28", false],
+  ])("%s to %s refused: %s", (from, to, refused) => {
+    expect(customRangeError(from, to) !== null).toBe(refused);
   });
 });
 

@@ -67,6 +67,16 @@ export function computeRange(key: RangeKey, customFrom: string, customTo: string
   return { from, to };
 }
 
+/**
+ * Why the custom days cannot be shown, or null when they can: a From after
+ * the To is refused rather than read as some other range.
+ */
+export function customRangeError(customFrom: string, customTo: string): string | null {
+  const from = dayOfKey(customFrom);
+  const to = dayOfKey(customTo);
+  return from && to && from.getTime() > to.getTime() ? "From is after To: choose a From day on or before the To day." : null;
+}
+
 // The equally long stretch just before the range.
 export function previousPeriod(r: Range): Range {
   const length = r.to.getTime() - r.from.getTime();

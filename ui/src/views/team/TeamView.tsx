@@ -7,10 +7,11 @@ import { teamList } from "../../store/viewLoads";
 import type { TeamMemberRow, TeamSummaryAnswer } from "../../api/types";
 import { openDialog } from "../../api/shell";
 import { errorText } from "../../bridge";
+import { BarList } from "../../charts/BarList";
 import { Icon } from "../../design/Icon";
 import { formatAmount, formatDuration } from "../../format";
 import { showToast } from "../../store/store";
-import { barWidth, teamSummary } from "./summary";
+import { teamSummary } from "./summary";
 import { TEAM_FILTERS, TeamExportDialog } from "./TeamExportDialog";
 import "./team.css";
 
@@ -148,23 +149,20 @@ export function TeamView() {
           </div>
           <div className="report-block">
             <div className="section-title">By project</div>
-            <div className="bar-list">
-              {summary.rows.map((r) => (
-                <div className="bar-row" key={r.label}>
-                  <div className="bar-label">{r.label}</div>
-                  <div className="bar-track">
-                    <div
-                      className="bar-fill"
-                      style={{ width: `${barWidth(r.seconds, summary.maxSeconds)}%`, background: "var(--grad)" }}
-                    />
-                  </div>
-                  <div className="bar-value">
+            <BarList
+              max={summary.maxSeconds}
+              rows={summary.rows.map((r) => ({
+                key: r.label,
+                label: r.label,
+                seconds: r.seconds,
+                value: (
+                  <>
                     {formatDuration(r.seconds)}
                     {r.amount > 0 && <span className="muted"> · {formatAmount(r.amount)}</span>}
-                  </div>
-                </div>
-              ))}
-            </div>
+                  </>
+                ),
+              }))}
+            />
           </div>
         </>
       )}

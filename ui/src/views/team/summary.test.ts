@@ -1,6 +1,7 @@
 import { expect, test } from "vitest";
 import type { TeamMemberRow } from "../../api/types";
-import { barWidth, suggestedFileName, teamSummary } from "./summary";
+import { barPercent } from "../../charts/geometry";
+import { suggestedFileName, teamSummary } from "./summary";
 
 const member = (id: string, s: unknown, a: unknown): TeamMemberRow => ({
   id,
@@ -40,8 +41,8 @@ test("a total or a row number that is not a number counts as 0", () => {
 
 test("no members", () => {
   expect(teamSummary([], [])).toEqual({ totalSeconds: 0, totalAmount: 0, rows: [], maxSeconds: 0 });
-  expect(barWidth(10, 0)).toBe(0);
-  expect(barWidth(50, 200)).toBe(25);
+  expect(barPercent(10, 0)).toBe(0);
+  expect(barPercent(50, 200)).toBe(25);
 });
 
 test.each([

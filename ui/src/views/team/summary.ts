@@ -32,5 +32,3 @@ export function teamSummary(members: TeamMemberRow[], projectRows: ProjectRow[])
 export function suggestedFileName(name: string): string {
   return `timesheet-${name.trim().replace(/[\s/]+/g, "-")}.bcteam`;
 }
-
-export const barWidth = (seconds: number, max: number) => (max > 0 ? (seconds / max) * 100 : 0);

@@ -92,28 +92,30 @@ export function TimerBar() {
       {/* One group: on a narrow bar it goes under the description whole. */}
       <div className="timer-controls">
         <ProjectSelect value={shownProject} onChange={setProjectId} fit />
-        <button
-          type="button"
-          className={focusEnabled ? "focus-toggle on" : "focus-toggle"}
-          title={focusEnabled ? `Focus sessions on (${focusMinutes} min blocks)` : "Turn on focus sessions"}
-          onClick={() => {
-            const s = useStore.getState();
-            s.setSettings({ focusEnabled: !s.settings.focusEnabled });
-          }}
-        >
-          <Icon name="target" size={15} />
-          {focusEnabled && running && <FocusLeft running={running} minutes={focusMinutes} />}
-        </button>
-        <TimerClock running={running} />
-        {running ? (
-          <button type="button" className="timer-btn stop" onClick={stop}>
-            <span className="pulse" /> Stop
+        <div className="timer-run">
+          <button
+            type="button"
+            className={focusEnabled ? "focus-toggle on" : "focus-toggle"}
+            title={focusEnabled ? `Focus sessions on (${focusMinutes} min blocks)` : "Turn on focus sessions"}
+            onClick={() => {
+              const s = useStore.getState();
+              s.setSettings({ focusEnabled: !s.settings.focusEnabled });
+            }}
+          >
+            <Icon name="target" size={15} />
+            {focusEnabled && running && <FocusLeft running={running} minutes={focusMinutes} />}
           </button>
-        ) : (
-          <button type="button" className="timer-btn start" onClick={start}>
-            <Icon name="play" size={15} /> Start
-          </button>
-        )}
+          <TimerClock running={running} />
+          {running ? (
+            <button type="button" className="timer-btn stop" onClick={stop}>
+              <span className="pulse" /> Stop
+            </button>
+          ) : (
+            <button type="button" className="timer-btn start" onClick={start}>
+              <Icon name="play" size={15} /> Start
+            </button>
+          )}
+        </div>
       </div>
     </div>
   );

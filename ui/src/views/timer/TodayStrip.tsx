@@ -3,8 +3,9 @@ import { useEffect, useMemo, useRef, useState } from "react";
 import { useToday } from "../../clock/useClock";
 import type { DayTotal } from "../../api/types";
 import { Icon } from "../../design/Icon";
-import { currentStreak, localDayKey } from "../../format";
+import { localDayKey } from "../../format";
 import { lastAnswer } from "../../store/lastAnswer";
+import { useStreak } from "../../store/streak";
 import { TODAY_TOTALS, todayTotals } from "../../store/viewLoads";
 import { useStore } from "../../store/store";
 import { dayBase, stripFigures, type DayBase } from "./timerMath";
@@ -27,6 +28,7 @@ export function TodayStrip() {
     return [localDayKey(new Date(t)), f.today, f.week, f.goal?.width, f.goal?.text].join(" ");
   };
   const tick = useNow(running !== null, shown);
+  const streak = useStreak(totals, totalsStamp);
   const today = useToday();
   // Without a running timer nothing ticks; the day's turn redraws the tiles.
   const now = running ? tick : Date.now();
@@ -49,7 +51,6 @@ export function TodayStrip() {
   const base = useMemo(() => dayBase(entries, now), [entries, nowDay]);
   baseRef.current = base;
   const { today: todayText, week, goal } = stripFigures(base, running, now, goalHours);
-  const streak = totals === null ? null : currentStreak(totals);
   return (
     <div className="today-strip">
       <div className="today-tile">
