@@ -248,5 +248,5 @@ test("a cleared custom day keeps the last valid day in the bounds", async () => 
   await flush();
   const sent = argsOf("preview_invoice");
   const last = sent[sent.length - 1];
-  expect(last.from).toBe("2025-03-02T00:00:00.000Z");
+  expect(last.from).toBe(new Date(2025, 2, 2).toISOString());
 });
