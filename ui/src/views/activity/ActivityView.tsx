@@ -15,7 +15,9 @@ import { RuleDialog } from "./RuleDialog";
 import "./activity.css";
 import { projectColor } from "../../design/projectColor";
 
-const iso = (ms: number) => new Date(ms).toISOString();
+// "" for an unreadable bound: the formatters show it as "—", the entry
+// editor as a time to be given.
+const iso = (ms: number) => (Number.isFinite(ms) ? new Date(ms).toISOString() : "");
 
 interface Loaded {
   key: string;
