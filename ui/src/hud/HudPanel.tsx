@@ -4,6 +4,7 @@
 import { useCallback, useEffect, useRef, useState } from "react";
 import * as api from "../api/commands";
 import { emit } from "../api/shell";
+import { errorText } from "../bridge";
 import type { Project, TimeEntry } from "../api/types";
 import { useShellEvent } from "../api/useShellEvent";
 import { Icon } from "../design/Icon";
@@ -25,6 +26,7 @@ const ignore = () => {};
 
 export function HudPanel() {
   const [state, setState] = useState<HudState>({ running: null, entries: [], projects: [] });
+  const [failure, setFailure] = useState<string | null>(null);
   const now = useNow(true);
   const gate = useRef(latestOnly());
   const alive = useRef(true);
@@ -56,12 +58,15 @@ export function HudPanel() {
   useShellEvent("synced", () => void load());
   useShellEvent("hud-shown", () => void load());
 
+  // A refused start or stop says why here: the panel has no toasts.
   const act = async (command: () => Promise<unknown>) => {
     try {
       await command();
-    } catch {
+    } catch (e) {
+      if (alive.current) setFailure(errorText(e));
       return;
     }
+    if (alive.current) setFailure(null);
     await emit("timer-changed").catch(ignore);
     await load();
   };
@@ -123,6 +128,11 @@ export function HudPanel() {
           <Icon name="play" size={15} /> Start timer
           <kbd className="kbd hud-kbd">⌥⌘T</kbd>
         </button>
+      )}
+      {failure !== null && (
+        <div className="hud-error" role="alert">
+          {failure}
+        </div>
       )}
       <div className="hud-section-label muted">Jump back in</div>
       <div className="hud-recents">

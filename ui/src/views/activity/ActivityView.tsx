@@ -6,7 +6,7 @@ import { Icon } from "../../design/Icon";
 import { DraftTimesheetDialog } from "../../draft/DraftTimesheetDialog";
 import { EntryEditor, type EntryDraft } from "../../entry-editor/EntryEditor";
 import { dayLabel, formatDuration, formatTime } from "../../format";
-import { useStore } from "../../store/store";
+import { showFailure, useStore } from "../../store/store";
 import { dayActivity } from "../../store/viewLoads";
 import { projectLabel } from "../projects/projectLabel";
 import { appSummary, barPercent, clipSegment, shownDay } from "./activityDay";
@@ -107,7 +107,7 @@ export function ActivityView() {
             <strong>Automatic tracking is off.</strong> Turn it on to record which app you're in, on-device, so forgotten
             time is never lost. No window titles, no content, nothing uploaded.
           </div>
-          <button type="button" className="btn primary" onClick={() => s.setAutoTracking(true).catch(() => {})}>
+          <button type="button" className="btn primary" onClick={() => s.setAutoTracking(true).catch(showFailure)}>
             Turn on
           </button>
         </div>

@@ -9,7 +9,7 @@ import { openDialog } from "../../api/shell";
 import { errorText } from "../../bridge";
 import { Icon } from "../../design/Icon";
 import { formatAmount, formatDuration } from "../../format";
-import { showToast } from "../../store/store";
+import { showFailure, showToast } from "../../store/store";
 import { barWidth, teamSummary } from "./summary";
 import { TEAM_FILTERS, TeamExportDialog } from "./TeamExportDialog";
 import "./team.css";
@@ -69,7 +69,8 @@ export function TeamView() {
     if (!window.confirm("Remove " + m.member + "'s timesheet?")) return;
     try {
       await deleteTeamMember(m.id);
-    } catch {
+    } catch (e) {
+      showFailure(e);
       return;
     }
     await load();
