@@ -9,6 +9,7 @@ import type { Project, TimeEntry } from "../api/types";
 import { useShellEvent } from "../api/useShellEvent";
 import { Icon } from "../design/Icon";
 import { addDays, elapsedSeconds, formatClock, formatDuration } from "../format";
+import { GLOBAL_TIMER_KEY } from "../format/keys";
 import { todaySeconds } from "../views/timer/timerMath";
 import { useNow } from "../views/timer/useNow";
 import { hudRecents } from "./hudRecents";
@@ -126,7 +127,7 @@ export function HudPanel() {
       ) : (
         <button type="button" className="hud-start-blank" onClick={() => start(null, "")}>
           <Icon name="play" size={15} /> Start timer
-          <kbd className="kbd hud-kbd">⌥⌘T</kbd>
+          <kbd className="kbd hud-kbd">{GLOBAL_TIMER_KEY}</kbd>
         </button>
       )}
       {failure !== null && (
