@@ -226,10 +226,6 @@ describe("activity with a segment whose times cannot be read", { timeout: 180000
     assert.doesNotMatch(ranges[descs.indexOf("Code")], /—/);
     assert.equal((await texts(app, ".activity-view .entry-dur"))[descs.indexOf("Broken")], "0m");
     assert.equal((await texts(app, ".activity-view .stat-value"))[0], "15m");
-    for (const [w, h] of [[1120, 800], [840, 600]]) {
-      await app.session.resize(w, h);
-      await app.screenshot(`activity-bad-segment-${w}x${h}`);
-    }
-    await app.session.resize(1120, 800);
+    await app.screenshotBothSizes("activity-bad-segment");
   });
 });

@@ -253,11 +253,7 @@ describe("an entry whose stored end cannot be read, in the editor", { timeout: 2
     await s.waitFor(".modal-overlay .entry-editor");
     await s.waitForText(".entry-editor .field-hint.unreadable", "(stored time cannot be read)");
     assert.equal((await s.findAll(".entry-editor .field-hint:not(.unreadable)")).length, 0, "no (empty = running)");
-    for (const [w, h] of [[1120, 800], [840, 600]]) {
-      await s.resize(w, h);
-      await app.screenshot(`history-bad-end-editor-${w}x${h}`);
-    }
-    await s.resize(1120, 800);
+    await app.screenshotBothSizes("history-bad-end-editor");
 
     // Enter in the focused description field, nothing changed.
     await s.press(Keys.ENTER);

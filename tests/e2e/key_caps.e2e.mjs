@@ -5,7 +5,7 @@ import { after, before, describe, test } from "node:test";
 import assert from "node:assert/strict";
 import fs from "node:fs";
 import path from "node:path";
-import { Keys, launchApp, paths, waitUntil } from "./lib/index.mjs";
+import { Keys, launchApp, paths } from "./lib/index.mjs";
 
 const VIEWS = ["Timer", "Timeline", "Projects", "Reports", "Activity", "Invoices", "Team", "Settings"];
 const MAC_KEYS = /[⌘⌥⌃]/;
@@ -29,11 +29,7 @@ describe("key caps on this keyboard", { timeout: 240000 }, () => {
     const quickAdd = (await texts(s, ".head-tools .btn.primary .kbd, .btn.primary .kbd")).filter((t) => t !== "");
     assert.ok(quickAdd.includes("Ctrl+K"), `Quick add shows ${quickAdd}`);
     assert.doesNotMatch(await pageText(s), MAC_KEYS);
-    for (const [w, h] of [[1120, 800], [840, 600]]) {
-      await s.resize(w, h);
-      await app.screenshot(`key-caps-welcome-${w}x${h}`);
-    }
-    await s.resize(1120, 800);
+    await app.screenshotBothSizes("key-caps-welcome");
 
     await s.press(Keys.CONTROL, "k");
     await s.waitFor(".palette input, .modal-overlay input");
@@ -41,11 +37,7 @@ describe("key caps on this keyboard", { timeout: 240000 }, () => {
     const hints = await texts(s, ".modal-overlay .kbd");
     for (let n = 1; n <= 8; n++) assert.ok(hints.includes(`Ctrl+${n}`), `the palette names Ctrl+${n}: ${hints}`);
     assert.doesNotMatch(await pageText(s), MAC_KEYS);
-    for (const [w, h] of [[1120, 800], [840, 600]]) {
-      await s.resize(w, h);
-      await app.screenshot(`key-caps-palette-${w}x${h}`);
-    }
-    await s.resize(1120, 800);
+    await app.screenshotBothSizes("key-caps-palette");
     await s.press(Keys.ESCAPE);
     await s.waitGone(".modal-overlay");
   });
@@ -63,30 +55,17 @@ describe("key caps on this keyboard", { timeout: 240000 }, () => {
     const caps = await texts(s, ".shortcuts-modal .kbd");
     for (const cap of ["Ctrl+K", "Super+Alt+T", "Ctrl+1", "–", "Ctrl+8"]) assert.ok(caps.includes(cap), `${cap} in ${caps}`);
     assert.doesNotMatch(await pageText(s), MAC_KEYS);
-    for (const [w, h] of [[1120, 800], [840, 600]]) {
-      await s.resize(w, h);
-      await app.screenshot(`key-caps-cheatsheet-${w}x${h}`);
-    }
-    await s.resize(1120, 800);
+    await app.screenshotBothSizes("key-caps-cheatsheet");
     await s.press(Keys.ESCAPE);
     await s.waitGone(".modal-overlay");
   });
 
   test("the heads-up panel's Start names Super+Alt+T", async () => {
-    const mainHandle = await s.cmd("GET", "/window");
-    await app.control("toggle-hud");
-    const hudHandle = await waitUntil(async () => {
-      const handles = await s.cmd("GET", "/window/handles");
-      return handles.find((h) => h !== mainHandle);
-    }, { message: "the heads-up window's page" });
-    await s.cmd("POST", "/window", { handle: hudHandle });
-    try {
+    await app.inHud(async () => {
       await s.waitForText(".hud-start-blank .kbd", "Super+Alt+T");
       assert.doesNotMatch(await pageText(s), MAC_KEYS);
       fs.mkdirSync(paths.screenshots, { recursive: true });
       await app.control(`snapshot hud ${path.join(paths.screenshots, "key-caps-hud.png")}`);
-    } finally {
-      await s.cmd("POST", "/window", { handle: mainHandle });
-    }
+    });
   });
 });

@@ -67,7 +67,7 @@ export function SyncSection() {
       await api.setAutoSync(enabled, passphrase);
       await reload();
     } catch (e) {
-      showToast("error", errorText(e));
+      showFailure(e);
     }
   };
 
