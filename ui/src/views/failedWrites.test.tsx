@@ -82,14 +82,20 @@ interface Case {
   kept?: () => void;
 }
 
+// The invoices view of a billed client, on its History tab.
+const invoiceHistory = {
+  view: () => <InvoicesView />,
+  store: () => useStore.setState({ projects: [project("1", { client: "Acme", hourly_rate: 50 })] }),
+  open: async () => fireEvent.click(await screen.findByText("History")),
+};
+
 const CASES: Case[] = [
   {
     name: "deleting an invoice",
     command: "delete_invoice",
-    view: () => <InvoicesView />,
-    store: () => useStore.setState({ projects: [project("1", { client: "Acme", hourly_rate: 50 })] }),
+    ...invoiceHistory,
     act: async () => {
-      fireEvent.click(await screen.findByText("History"));
+      await invoiceHistory.open();
       fireEvent.click(await screen.findByRole("button", { name: "Delete" }));
     },
     kept: () => expect(screen.getByText("INV-009")).toBeTruthy(),
@@ -97,10 +103,9 @@ const CASES: Case[] = [
   {
     name: "changing an invoice's status",
     command: "set_invoice_status",
-    view: () => <InvoicesView />,
-    store: () => useStore.setState({ projects: [project("1", { client: "Acme", hourly_rate: 50 })] }),
+    ...invoiceHistory,
     act: async () => {
-      fireEvent.click(await screen.findByText("History"));
+      await invoiceHistory.open();
       fireEvent.change(await screen.findByLabelText("Status"), { target: { value: "paid" } });
     },
     kept: () => expect((screen.getByLabelText("Status") as HTMLSelectElement).value).toBe("sent"),
