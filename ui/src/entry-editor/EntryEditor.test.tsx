@@ -132,6 +132,14 @@ describe("EntryEditor", () => {
     expect(onClose).not.toHaveBeenCalled();
   });
 
+  it("adds a proposed span cut to the minute, as if typed", async () => {
+    const onClose = vi.fn();
+    render(<EntryEditor initial={{ start: "2024-01-15T14:14:37.512Z", end: "2024-01-15T15:00:59.999Z" }} onClose={onClose} />);
+    fireEvent.click(screen.getByText("Save"));
+    await waitFor(() => expect(onClose).toHaveBeenCalled());
+    expect(commandCalls()[0][1]).toMatchObject({ start: "2024-01-15T14:14:00.000Z", end: "2024-01-15T15:00:00.000Z" });
+  });
+
   it("adds a zero-length entry and a running one from the chosen start", async () => {
     const onClose = vi.fn();
     render(<EntryEditor onClose={onClose} />);

@@ -33,9 +33,11 @@ export function EntryEditor({ entry, initial, onClose }: EntryEditorProps) {
     entry ? entry.project_id : (initial?.projectId ?? null),
   );
   const [start, setStart] = useState<TimeField>(() =>
-    fieldFrom(entry ? entry.start : (initial?.start ?? new Date())),
+    entry ? fieldFrom(entry.start) : fieldFrom(initial?.start ?? new Date(), "minute"),
   );
-  const [end, setEnd] = useState<TimeField>(() => fieldFrom(entry ? entry.end : (initial?.end ?? null)));
+  const [end, setEnd] = useState<TimeField>(() =>
+    entry ? fieldFrom(entry.end) : fieldFrom(initial?.end ?? null, "minute"),
+  );
   const [billable, setBillable] = useState(() => (entry ? entry.billable : true));
   const [tags, setTags] = useState(() => (entry ? entry.tags : (initial?.tags ?? "")));
   const [saving, setSaving] = useState(false);

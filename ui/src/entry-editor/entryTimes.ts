@@ -39,11 +39,16 @@ export interface TimeField {
   unreadable?: boolean;
 }
 
-export function fieldFrom(instant: string | Date | null | undefined): TimeField {
+// "stored": a stored entry's time, sent back untouched as it is; "minute":
+// a proposed time (now, a drag, a segment), sent cut to the minute as a
+// typed one would be.
+export type FieldPrecision = "stored" | "minute";
+
+export function fieldFrom(instant: string | Date | null | undefined, precision: FieldPrecision = "stored"): TimeField {
   if (instant == null) return { value: "", origin: null };
   const ms = typeof instant === "string" ? Date.parse(instant) : instant.getTime();
   if (Number.isNaN(ms)) return { value: "", origin: null, unreadable: true };
-  const iso = new Date(ms).toISOString();
+  const iso = new Date(precision === "minute" ? Math.floor(ms / 60_000) * 60_000 : ms).toISOString();
   const shown = localForm(iso);
   return { value: shown, origin: shown ? { instant: iso, shown } : null };
 }
