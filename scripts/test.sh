@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs every dependency, builds everything and runs every test:
 # the C++ suites under ctest (display tests inside Xvfb with a private D-Bus
-# session and keyring, see scripts/with-session.sh), the interface's tests,
+# session and keyring, see scripts/with-session.sh), the interface's tests
+# (in UTC, then again in a zone far from it with a half-hour offset),
 # the core and its headless suites again under AddressSanitizer and
 # UndefinedBehaviorSanitizer (build-asan), each fuzz target briefly, and
 # last the end-to-end suite (scripts/e2e.sh).
@@ -12,7 +13,7 @@ jobs=$(nproc)
 cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo
 cmake --build build -j"$jobs"
 if [ -f ui/package.json ]; then
-  (cd ui && npm test)
+  (cd ui && npm test && npm run test:far-zone)
 fi
 ctest --test-dir build --output-on-failure -j"$jobs" -LE display
 if [ -f scripts/with-session.sh ] && ctest --test-dir build -N -L display | grep -q 'Total Tests: [1-9]'; then

@@ -24,10 +24,10 @@ class SetupSteps {
   virtual void start_title_ticker() = 0;
 };
 
-inline constexpr const char* kShortcutFailurePrefix = "[hotkey] could not register ⌥⌘T: ";
+inline constexpr const char* kShortcutFailurePrefix = "[hotkey] could not register Super+Alt+T: ";
 inline constexpr const char* kShortcutFailureTitle = "Quick-timer shortcut unavailable";
 inline constexpr const char* kShortcutFailureBody =
-    "Another app is using ⌥⌘T, so the global start/stop shortcut is off. The menu-bar timer "
+    "Another app is using Super+Alt+T, so the global start/stop shortcut is off. The menu-bar timer "
     "still works.";
 
 // Returns false with the fatal failure in err; `diag` takes the diagnostic

@@ -1,5 +1,5 @@
-// The quick-timer shortcut Super+Alt+T (⌥⌘T on the Mac keyboard the texts
-// name) as a passive key grab on the X root window, handled on the main loop.
+// The quick-timer shortcut Super+Alt+T as a passive key grab on the X root
+// window, handled on the main loop.
 #pragma once
 #include "shell/shell_host.h"
 

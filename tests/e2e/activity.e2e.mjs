@@ -188,3 +188,44 @@ describe("daily review", { timeout: 180000 }, () => {
     assert.equal(Object.values(stored.days)[0], "accepted");
   });
 });
+
+describe("activity with a segment whose times cannot be read", { timeout: 180000 }, () => {
+  let app;
+  // Minutes after today's midnight, so the day holds them at any hour.
+  const good = [
+    { id: "g1", app: "Code", detail: null, start: midnight + 1 * MIN, end: midnight + 11 * MIN },
+    { id: "g2", app: "Firefox", detail: "docs.kestrel.example", start: midnight + 12 * MIN, end: midnight + 17 * MIN },
+  ];
+  before(async () => {
+    app = await launchApp({
+      name: "activity-bad-segment",
+      seed: async (ctx) => {
+        await seed(ctx, good);
+        // Minute 99: inside the day as text, so the core lists it, yet no time.
+        const bad = iso(midnight + MIN).replace(/:01:00\.000Z$/, ":99:00.000Z");
+        await ctx.sql(`INSERT INTO activity_segments (id, app, detail, start, end, created_at) VALUES
+                         ('bad', 'Broken', NULL, ${sqlQuote(bad)}, ${sqlQuote(iso(midnight + 20 * MIN))}, 'x')`);
+      },
+      ready: ".sidebar",
+    });
+    await app.session.waitGone(".main > .empty");
+    await app.session.press(Keys.CONTROL, "5");
+    await app.session.waitForText(".view-head h1", "Activity");
+  });
+  after(async () => {
+    await app?.close();
+  });
+
+  test("every other segment and its figures show; the bad one counts 0 and reads —", async () => {
+    await waitForContent(app, ".activity-view .entry-desc", "Broken");
+    assert.equal((await app.session.findAll(".view-failed")).length, 0, "the view drew");
+    const descs = await texts(app, ".activity-view .entry-desc");
+    assert.deepEqual([...descs].sort(), ["Broken", "Code", "docs.kestrel.example"]);
+    const ranges = await texts(app, ".activity-view .entry-range");
+    assert.match(ranges[descs.indexOf("Broken")], /—/);
+    assert.doesNotMatch(ranges[descs.indexOf("Code")], /—/);
+    assert.equal((await texts(app, ".activity-view .entry-dur"))[descs.indexOf("Broken")], "0m");
+    assert.equal((await texts(app, ".activity-view .stat-value"))[0], "15m");
+    await app.screenshotBothSizes("activity-bad-segment");
+  });
+});

@@ -208,6 +208,72 @@ describe("rows the window cannot read", { timeout: 240000 }, () => {
   });
 });
 
+describe("an entry whose stored end cannot be read, in the editor", { timeout: 240000 }, () => {
+  let app;
+  let s;
+  const started = daysBack(1, 11);
+  const localForm = (d) =>
+    `${dayKey(d)}T${pad(d.getHours())}:${pad(d.getMinutes())}`;
+
+  before(async () => {
+    app = await launchApp({
+      name: "history-bad-end-editor",
+      seed: async ({ invoke, sql }) => {
+        // The user's real timer, running since the start of today.
+        await invoke([{ cmd: "create_entry", args: { projectId: null, description: "Real timer", start: daysBack(0).toISOString(), end: null } }]);
+        const start = started.toISOString();
+        await sql(
+          `INSERT INTO time_entries (id, description, start, "end", created_at) VALUES
+             ('bad-end', 'Broken end', '${start}', 'garbage', '${start}')`,
+        );
+      },
+      env: { TZ: ZONE },
+      ready: ".sidebar",
+    });
+    s = app.session;
+  });
+  after(() => app?.close());
+
+  const stored = async () => (await app.sql(`SELECT id, start, "end" FROM time_entries ORDER BY id`));
+
+  test("it says the end cannot be read, and Enter saves nothing and stops no timer", async () => {
+    await waitContent(app, ".entry-row", "Broken end");
+    await s.waitFor(".timer-bar.running");
+    const before = await stored();
+    const rows = await s.findAll(".entry-row .entry-main");
+    let opened = false;
+    for (const r of rows) {
+      if ((await r.text()).includes("Broken end")) {
+        await r.click();
+        opened = true;
+        break;
+      }
+    }
+    assert.ok(opened, "the broken row was there to open");
+    await s.waitFor(".modal-overlay .entry-editor");
+    await s.waitForText(".entry-editor .field-hint.unreadable", "(stored time cannot be read)");
+    assert.equal((await s.findAll(".entry-editor .field-hint:not(.unreadable)")).length, 0, "no (empty = running)");
+    await app.screenshotBothSizes("history-bad-end-editor");
+
+    // Enter in the focused description field, nothing changed.
+    await s.press(Keys.ENTER);
+    await s.waitForText(".entry-editor .form-error", "The stored end time cannot be read. Enter an end time.");
+    assert.deepEqual(await stored(), before, "nothing was written");
+    assert.equal(await count(app, `"end" IS NULL AND description = 'Real timer'`), 1, "the real timer runs on");
+    await app.screenshot("history-bad-end-editor-refused");
+
+    // A time given in its place is saved, and the real timer still runs.
+    const end = new Date(started.getTime() + 45 * 60_000);
+    await setInput(app, ".entry-editor .field-row .field:nth-child(2) input", localForm(end));
+    await (await s.waitForText(".modal-actions .btn.primary", "Save")).click();
+    await s.waitGone(".modal-overlay");
+    await waitUntil(async () => (await app.sql(`SELECT "end" FROM time_entries WHERE id = 'bad-end'`))[0].end === end.toISOString(),
+                    { message: "the given end stored" });
+    assert.equal(await count(app, `"end" IS NULL`), 1);
+    assert.equal(await count(app, `"end" IS NULL AND description = 'Real timer'`), 1);
+  });
+});
+
 describe("a write whose reload fails", { timeout: 240000 }, () => {
   let app;
   let s;

@@ -217,16 +217,7 @@ describe("every view at both window sizes", { timeout: 600000 }, () => {
   });
   after(() => app?.close());
 
-  const resize = async (width, height) => {
-    await s.cmd("POST", "/window/rect", { width, height });
-    await waitUntil(
-      async () => {
-        const size = await s.execute("return [window.innerWidth, window.innerHeight]");
-        return size[0] === width && size[1] === height;
-      },
-      { message: `the window at ${width} × ${height}` },
-    );
-  };
+  const resize = (width, height) => s.resize(width, height);
   const problems = (roots = ".main .view") => s.execute(PROBLEMS, roots, ONE_LINE);
   // Past the dialogs' entrance.
   const settle = () => new Promise((r) => setTimeout(r, 400));

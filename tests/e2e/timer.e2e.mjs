@@ -200,14 +200,7 @@ describe("timer, editor, palette and heads-up panel", { timeout: 240000 }, () =>
     await dbUntil(`"end" IS NULL`, 1, "the running entry");
     await s.waitFor(".timer-bar.running");
 
-    const mainHandle = await s.cmd("GET", "/window");
-    await control("toggle-hud");
-    const hudHandle = await waitUntil(async () => {
-      const handles = await s.cmd("GET", "/window/handles");
-      return handles.find((h) => h !== mainHandle);
-    }, { message: "the heads-up window's page" });
-    await s.cmd("POST", "/window", { handle: hudHandle });
-    try {
+    await app.inHud(async () => {
       assert.equal(await s.execute("return window.__BC_LABEL__"), "hud");
       await waitText(".hud-running .hud-running-desc", "Review pull requests");
       await waitText(".hud-running .hud-running-proj", "Support");
@@ -217,9 +210,7 @@ describe("timer, editor, palette and heads-up panel", { timeout: 240000 }, () =>
       await control(`snapshot hud ${path.join(paths.screenshots, "hud-running.png")}`);
       await (await s.find(".hud-stop")).click();
       await s.waitFor(".hud-start-blank");
-    } finally {
-      await s.cmd("POST", "/window", { handle: mainHandle });
-    }
+    });
     await dbUntil(`"end" IS NULL`, 0, "no running entry after the stop in the panel");
     await s.waitGone(".timer-bar.running");
     // A stop elsewhere leaves the bar's text, so Start begins the same work.

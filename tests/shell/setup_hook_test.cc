@@ -101,10 +101,10 @@ TEST_F(SetupHook, ShortcutFailureIsReportedOnceAndStartUpGoesOn) {
   steps.fail = "shortcut";
   steps.notify_throws = true;  // a missing notification service changes nothing
   ASSERT_TRUE(run()) << err.line();
-  EXPECT_EQ(diag.str(), "[hotkey] could not register ⌥⌘T: shortcut broke\n");
+  EXPECT_EQ(diag.str(), "[hotkey] could not register Super+Alt+T: shortcut broke\n");
   EXPECT_EQ(steps.note_title, "Quick-timer shortcut unavailable");
   EXPECT_EQ(steps.note_body,
-            "Another app is using ⌥⌘T, so the global start/stop shortcut is off. The menu-bar "
+            "Another app is using Super+Alt+T, so the global start/stop shortcut is off. The menu-bar "
             "timer still works.");
   EXPECT_EQ(steps.calls,
             (std::vector<std::string>{"sampler", "sync", "shortcut", "notify", "tray", "ticker"}));

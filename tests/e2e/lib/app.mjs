@@ -118,6 +118,33 @@ export class App {
     });
   }
 
+  // Shows the heads-up window as the tray's click does and runs `fn` with
+  // the session driving its page; the session is back on main afterwards.
+  async inHud(fn) {
+    const s = this.session;
+    const mainHandle = await s.cmd("GET", "/window");
+    await this.control("toggle-hud");
+    const hudHandle = await waitUntil(async () => {
+      const handles = await s.cmd("GET", "/window/handles");
+      return handles.find((h) => h !== mainHandle);
+    }, { message: "the heads-up window's page" });
+    await s.cmd("POST", "/window", { handle: hudHandle });
+    try {
+      return await fn();
+    } finally {
+      await s.cmd("POST", "/window", { handle: mainHandle });
+    }
+  }
+
+  // A screenshot at each of the two window sizes the views are laid out
+  // for, as <name>-<w>x<h>.png; the window is left at 1120 × 800.
+  async screenshotBothSizes(name) {
+    for (const [w, h] of [[840, 600], [1120, 800]]) {
+      await this.session.resize(w, h);
+      await this.screenshot(`${name}-${w}x${h}`);
+    }
+  }
+
   // Writes the main window's page, as it is on the screen, to
   // build/e2e-screenshots/<name>.png and returns the path. (WebDriver's own
   // screenshot command does not answer for this application.)

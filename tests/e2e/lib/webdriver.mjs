@@ -218,6 +218,18 @@ export class Session {
     }]);
   }
 
+  // Sets the window's size and waits until the page is laid out at it.
+  async resize(width, height) {
+    await this.cmd("POST", "/window/rect", { width, height });
+    await waitUntil(
+      async () => {
+        const size = await this.execute("return [window.innerWidth, window.innerHeight]");
+        return size[0] === width && size[1] === height;
+      },
+      { message: `the window at ${width} × ${height}` },
+    );
+  }
+
   // The viewport as PNG bytes, by WebDriver. Brindlecove's page never
   // answers it (drawn without hardware acceleration): use App.screenshot.
   async screenshot() {

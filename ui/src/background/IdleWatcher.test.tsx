@@ -96,7 +96,7 @@ describe("IdleWatcher", () => {
     expect(fake.names()).not.toContain("update_entry");
   });
 
-  it("a failed discard leaves the prompt open", async () => {
+  it("a failed discard leaves the prompt open and says why", async () => {
     fake.handlers.update_entry = () => {
       throw "database is locked";
     };
@@ -105,7 +105,7 @@ describe("IdleWatcher", () => {
     await awayFor(360);
     await act(async () => void fireEvent.click(screen.getByText("Discard idle time")));
     expect(screen.getByRole("dialog")).toBeTruthy();
-    expect(useStore.getState().toasts).toEqual([]);
+    expect(useStore.getState().toasts.map((t) => [t.kind, t.text])).toEqual([["error", "database is locked"]]);
   });
 
   it("a prompt is dropped when its entry stops; the next timer shows none", async () => {

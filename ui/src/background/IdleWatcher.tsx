@@ -6,7 +6,7 @@ import { getIdleSeconds } from "../api/commands";
 import { useDialogLife } from "../dialog/useDialogLife";
 import { Icon } from "../design/Icon";
 import { formatDuration, formatTime } from "../format/format";
-import { useStore } from "../store/store";
+import { showFailure, useStore } from "../store/store";
 import { IDLE_WATCH_START, idleStep, nudgeBody, type IdlePrompt } from "./idleWatch";
 import { notifyUser } from "./notifyUser";
 import "./background.css";
@@ -68,8 +68,9 @@ export function IdleWatcher() {
     try {
       await useStore.getState().updateEntry(r.id, r.project_id, r.description, r.start, pending.sinceIso);
       setPending(null);
-    } catch {
+    } catch (e) {
       // The prompt stays; the user can try again or keep the time.
+      showFailure(e);
     } finally {
       setBusy(false);
     }

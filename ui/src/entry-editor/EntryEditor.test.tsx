@@ -51,7 +51,7 @@ const input = (label: string | RegExp) => screen.getByLabelText(label, { selecto
 const commandCalls = () => fake.calls.filter(([n]) => !["list_entries", "get_running_entry"].includes(n));
 
 describe("EntryEditor", () => {
-  it("fills the form from the entry and saves untouched times cut to the minute", async () => {
+  it("fills the form from the entry and saves untouched times as they were stored", async () => {
     const onClose = vi.fn();
     render(<EntryEditor entry={entry} onClose={onClose} />);
     expect(screen.getByRole("heading").textContent).toBe("Edit entry");
@@ -66,13 +66,44 @@ describe("EntryEditor", () => {
           id: "e1",
           projectId: "aaa",
           description: "review",
-          start: "2024-01-15T14:14:00.000Z",
-          end: "2024-01-15T15:30:00.000Z",
+          start: "2024-01-15T14:14:37.512Z",
+          end: "2024-01-15T15:30:10.000Z",
           billable: true,
           tags: "design,admin",
         },
       ],
     ]);
+  });
+
+  it("says a stored end cannot be read and saves nothing until a time is given", async () => {
+    const onClose = vi.fn();
+    render(<EntryEditor entry={{ ...entry, end: "garbage" }} onClose={onClose} />);
+    expect(input(/^End/).value).toBe("");
+    expect(input(/^End/).getAttribute("aria-invalid")).toBe("true");
+    expect(screen.getByText("(stored time cannot be read)")).toBeTruthy();
+    expect(screen.queryByText("(empty = running)")).toBeNull();
+    // Enter, nothing changed: nothing is sent, so no timer starts or stops.
+    fireEvent.submit(input("Description").form!);
+    expect(document.querySelector(".form-error")?.textContent).toBe(
+      "The stored end time cannot be read. Enter an end time.",
+    );
+    expect(commandCalls()).toEqual([]);
+    expect(onClose).not.toHaveBeenCalled();
+
+    fireEvent.change(input(/^End/), { target: { value: "2024-01-15T10:45" } });
+    expect(screen.queryByText("(stored time cannot be read)")).toBeNull();
+    fireEvent.click(screen.getByText("Save"));
+    await waitFor(() => expect(onClose).toHaveBeenCalledTimes(1));
+    expect(commandCalls()[0][1]).toMatchObject({ start: entry.start, end: "2024-01-15T15:45:00.000Z" });
+  });
+
+  it("deletes an entry whose stored times cannot be read", async () => {
+    const onClose = vi.fn();
+    render(<EntryEditor entry={{ ...entry, start: "", end: "2024-02-30T99:00" }} onClose={onClose} />);
+    expect(screen.getAllByText("(stored time cannot be read)")).toHaveLength(2);
+    fireEvent.click(screen.getByText("Delete"));
+    await waitFor(() => expect(onClose).toHaveBeenCalledTimes(1));
+    expect(commandCalls()).toEqual([["delete_entry", { id: "e1" }]]);
   });
 
   it("sends emptied tags, unticked billable and an emptied end as they are", async () => {
@@ -99,6 +130,14 @@ describe("EntryEditor", () => {
     expect(document.querySelector(".form-error")?.textContent).toBe(text);
     expect(fake.calls).toEqual([]);
     expect(onClose).not.toHaveBeenCalled();
+  });
+
+  it("adds a proposed span cut to the minute, as if typed", async () => {
+    const onClose = vi.fn();
+    render(<EntryEditor initial={{ start: "2024-01-15T14:14:37.512Z", end: "2024-01-15T15:00:59.999Z" }} onClose={onClose} />);
+    fireEvent.click(screen.getByText("Save"));
+    await waitFor(() => expect(onClose).toHaveBeenCalled());
+    expect(commandCalls()[0][1]).toMatchObject({ start: "2024-01-15T14:14:00.000Z", end: "2024-01-15T15:00:00.000Z" });
   });
 
   it("adds a zero-length entry and a running one from the chosen start", async () => {

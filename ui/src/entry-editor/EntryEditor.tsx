@@ -6,9 +6,11 @@ import { errorText } from "../bridge";
 import { useDialogLife } from "../dialog/useDialogLife";
 import { isReloadFailed } from "../store/afterWrite";
 import { showToast, useStore } from "../store/store";
-import { fieldFrom, resolveTimes, type TimeField } from "./entryTimes";
+import { cannotRead, fieldFrom, resolveTimes, type TimeField } from "./entryTimes";
 import { ProjectSelect } from "./ProjectSelect";
 import "./entry-editor.css";
+
+const CANNOT_READ = "(stored time cannot be read)";
 
 export interface EntryDraft {
   projectId?: string | null;
@@ -31,9 +33,11 @@ export function EntryEditor({ entry, initial, onClose }: EntryEditorProps) {
     entry ? entry.project_id : (initial?.projectId ?? null),
   );
   const [start, setStart] = useState<TimeField>(() =>
-    fieldFrom(entry ? entry.start : (initial?.start ?? new Date())),
+    entry ? fieldFrom(entry.start) : fieldFrom(initial?.start ?? new Date(), "minute"),
   );
-  const [end, setEnd] = useState<TimeField>(() => fieldFrom(entry ? entry.end : (initial?.end ?? null)));
+  const [end, setEnd] = useState<TimeField>(() =>
+    entry ? fieldFrom(entry.end) : fieldFrom(initial?.end ?? null, "minute"),
+  );
   const [billable, setBillable] = useState(() => (entry ? entry.billable : true));
   const [tags, setTags] = useState(() => (entry ? entry.tags : (initial?.tags ?? "")));
   const [saving, setSaving] = useState(false);
@@ -110,20 +114,29 @@ export function EntryEditor({ entry, initial, onClose }: EntryEditorProps) {
         </div>
         <div className="field-row">
           <label className="field">
-            <span>Start</span>
+            <span>
+              Start {cannotRead(start) && <span className="field-hint unreadable">{CANNOT_READ}</span>}
+            </span>
             <input
               type="datetime-local"
               value={start.value}
+              aria-invalid={cannotRead(start) || undefined}
               onChange={(e) => setStart({ ...start, value: e.target.value })}
             />
           </label>
           <label className="field">
             <span>
-              End {end.value === "" && <span className="field-hint">(empty = running)</span>}
+              End{" "}
+              {cannotRead(end) ? (
+                <span className="field-hint unreadable">{CANNOT_READ}</span>
+              ) : (
+                end.value === "" && <span className="field-hint">(empty = running)</span>
+              )}
             </span>
             <input
               type="datetime-local"
               value={end.value}
+              aria-invalid={cannotRead(end) || undefined}
               onChange={(e) => setEnd({ ...end, value: e.target.value })}
             />
           </label>

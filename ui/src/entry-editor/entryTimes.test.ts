@@ -33,9 +33,28 @@ describe("local and stored forms in New York", () => {
 });
 
 describe("resolveTimes", () => {
-  it("sends an untouched time as its instant cut to the minute", () => {
-    const r = resolveTimes(fieldFrom("2024-01-15T14:14:37.512Z"), fieldFrom("2024-01-15T15:00:59.999Z"));
-    expect(r).toEqual({ ok: true, start: "2024-01-15T14:14:00.000Z", end: "2024-01-15T15:00:00.000Z" });
+  it("sends an untouched time as the instant stored, seconds and all", () => {
+    const r = resolveTimes(fieldFrom("2024-01-15T14:14:37.512Z"), fieldFrom("2024-01-15T10:00:59.999-05:00"));
+    expect(r).toEqual({ ok: true, start: "2024-01-15T14:14:37.512Z", end: "2024-01-15T15:00:59.999Z" });
+  });
+
+  it.each(["garbage", "", "2024-13-45T99:99:99.000Z"])("an unreadable stored %j is never sent as running", (bad) => {
+    const end = fieldFrom(bad);
+    expect(end).toMatchObject({ value: "", unreadable: true });
+    expect(resolveTimes(fieldFrom("2024-01-15T14:00:00.000Z"), end)).toEqual({
+      ok: false,
+      error: "The stored end time cannot be read. Enter an end time.",
+    });
+    expect(resolveTimes(end, fieldFrom(null))).toEqual({
+      ok: false,
+      error: "The stored start time cannot be read. Enter a start time.",
+    });
+    // a time typed in its place is read as any other
+    expect(resolveTimes(fieldFrom("2024-01-15T14:00:00.000Z"), { ...end, value: "2024-01-15T10:30" })).toEqual({
+      ok: true,
+      start: "2024-01-15T14:00:00.000Z",
+      end: "2024-01-15T15:30:00.000Z",
+    });
   });
 
   it("keeps an untouched entry of the repeated hour where it was", () => {
@@ -53,7 +72,7 @@ describe("resolveTimes", () => {
     // a start in the second pass stays in the second pass
     expect(resolveTimes(fieldFrom("2024-11-03T06:14:37.512Z"), fieldFrom(null))).toEqual({
       ok: true,
-      start: "2024-11-03T06:14:00.000Z",
+      start: "2024-11-03T06:14:37.512Z",
       end: null,
     });
   });

@@ -30,39 +30,46 @@ export function storedForm(local: string): string | null {
 }
 
 // A time field as the form knows it: the current input text, and the instant
-// it was filled from together with the text it was shown as.
+// it was filled from together with the text it was shown as. `unreadable`:
+// it was filled from a stored text that is no time, which an empty input
+// must not stand in for (an empty end means running).
 export interface TimeField {
   value: string;
   origin?: { instant: string; shown: string } | null;
+  unreadable?: boolean;
 }
 
-export function fieldFrom(instant: string | Date | null | undefined): TimeField {
+// "stored": a stored entry's time, sent back untouched as it is; "minute":
+// a proposed time (now, a drag, a segment), sent cut to the minute as a
+// typed one would be.
+export type FieldPrecision = "stored" | "minute";
+
+export function fieldFrom(instant: string | Date | null | undefined, precision: FieldPrecision = "stored"): TimeField {
   if (instant == null) return { value: "", origin: null };
-  const iso = typeof instant === "string" ? instant : instant.toISOString();
+  const ms = typeof instant === "string" ? Date.parse(instant) : instant.getTime();
+  if (Number.isNaN(ms)) return { value: "", origin: null, unreadable: true };
+  const iso = new Date(precision === "minute" ? Math.floor(ms / 60_000) * 60_000 : ms).toISOString();
   const shown = localForm(iso);
   return { value: shown, origin: shown ? { instant: iso, shown } : null };
 }
 
-function toMinute(instant: string): string | null {
-  const ms = Date.parse(instant);
-  if (Number.isNaN(ms)) return null;
-  return new Date(Math.floor(ms / 60_000) * 60_000).toISOString();
-}
-
-// An untouched field sends the instant it came from, cut to the minute:
-// reading its wall-clock text back would pick the wrong instant in the
-// repeated hour of a fall-back night.
+// An untouched field sends the instant it came from, as stored: reading its
+// wall-clock text back would drop its seconds, and pick the wrong instant in
+// the repeated hour of a fall-back night.
 function fieldInstant(field: TimeField): string | null {
-  if (field.origin && field.value === field.origin.shown) {
-    const kept = toMinute(field.origin.instant);
-    if (kept) return kept;
-  }
+  if (field.origin && field.value === field.origin.shown) return field.origin.instant;
   return storedForm(field.value);
 }
+
+// Until the user types a time, a field that held an unreadable stored text
+// stands for nothing: not "running", not "not given".
+export const cannotRead = (field: TimeField) => field.unreadable === true && field.value === "";
 
 export type ResolvedTimes = { ok: true; start: string; end: string | null } | { ok: false; error: string };
 
 export function resolveTimes(start: TimeField, end: TimeField): ResolvedTimes {
+  if (cannotRead(start)) return { ok: false, error: "The stored start time cannot be read. Enter a start time." };
+  if (cannotRead(end)) return { ok: false, error: "The stored end time cannot be read. Enter an end time." };
   if (start.value === "") return { ok: false, error: "Start time is required." };
   const startIso = fieldInstant(start);
   if (!startIso) return { ok: false, error: "Start time is not a valid date." };

@@ -1,4 +1,5 @@
-// Run with TZ=UTC and an English locale (the test script sets both).
+// Run with an English locale (the test script sets it); times are seeded in
+// the machine's zone, so any zone reads the same clock faces.
 import { afterEach, describe, expect, it, vi } from "vitest";
 import { entry } from "../test/records";
 import {
@@ -12,6 +13,8 @@ import {
 } from "./format";
 
 const plain = (s: string) => s.replace(/[\u202f\u00a0]/g, " ");
+// A local wall-clock time on 6 January 2024, as a stored timestamp.
+const local = (h: number, m: number) => new Date(2024, 0, 6, h, m).toISOString();
 
 describe("durations", () => {
   it.each([
@@ -47,12 +50,12 @@ describe("clock times and days in the user's locale", () => {
   afterEach(() => vi.useRealTimers());
 
   it("writes a clock time with a numeric hour and two-digit minutes", () => {
-    expect(plain(formatTime("2024-01-06T09:05:00.000Z"))).toBe("9:05 AM");
-    expect(plain(formatTime("2024-01-06T21:40:00.000Z"))).toBe("9:40 PM");
+    expect(plain(formatTime(local(9, 5)))).toBe("9:05 AM");
+    expect(plain(formatTime(local(21, 40)))).toBe("9:40 PM");
   });
 
   it("writes a range with an en dash, ending in now while running", () => {
-    const done = entry("a", "2024-01-06T09:05:00.000Z", "2024-01-06T10:30:00.000Z");
+    const done = entry("a", local(9, 5), local(10, 30));
     expect(plain(formatTimeRange(done))).toBe("9:05 AM \u2013 10:30 AM");
     expect(plain(formatTimeRange({ ...done, end: null }))).toBe("9:05 AM \u2013 now");
   });

@@ -97,7 +97,7 @@ describe("HudPanel", () => {
     expect(emits.mock.calls.map((c) => c[0])).toEqual(["timer-changed"]);
   });
 
-  it("emits nothing and keeps its state when a start fails", async () => {
+  it("emits nothing, keeps its state and says why when a start fails", async () => {
     fake.handlers.start_timer = () => {
       throw "database is locked";
     };
@@ -108,6 +108,11 @@ describe("HudPanel", () => {
     await act(async () => {});
     expect(emits).not.toHaveBeenCalled();
     expect(loads()).toBe(1);
+    expect(screen.getByRole("alert").textContent).toBe("database is locked");
+    // the next start that works clears it
+    fake.handlers.start_timer = () => entry("new", at(15, 10), null);
+    fireEvent.click(screen.getByText(/Start timer/));
+    await waitFor(() => expect(screen.queryByRole("alert")).toBeNull());
   });
 
   it("keeps the last state when one of the three calls fails", async () => {

@@ -4,10 +4,12 @@
 import { useCallback, useEffect, useRef, useState } from "react";
 import * as api from "../api/commands";
 import { emit } from "../api/shell";
+import { errorText } from "../bridge";
 import type { Project, TimeEntry } from "../api/types";
 import { useShellEvent } from "../api/useShellEvent";
 import { Icon } from "../design/Icon";
 import { addDays, elapsedSeconds, formatClock, formatDuration } from "../format";
+import { GLOBAL_TIMER_KEY } from "../format/keys";
 import { todaySeconds } from "../views/timer/timerMath";
 import { useNow } from "../views/timer/useNow";
 import { hudRecents } from "./hudRecents";
@@ -25,6 +27,7 @@ const ignore = () => {};
 
 export function HudPanel() {
   const [state, setState] = useState<HudState>({ running: null, entries: [], projects: [] });
+  const [failure, setFailure] = useState<string | null>(null);
   const now = useNow(true);
   const gate = useRef(latestOnly());
   const alive = useRef(true);
@@ -56,12 +59,15 @@ export function HudPanel() {
   useShellEvent("synced", () => void load());
   useShellEvent("hud-shown", () => void load());
 
+  // A refused start or stop says why here: the panel has no toasts.
   const act = async (command: () => Promise<unknown>) => {
     try {
       await command();
-    } catch {
+    } catch (e) {
+      if (alive.current) setFailure(errorText(e));
       return;
     }
+    if (alive.current) setFailure(null);
     await emit("timer-changed").catch(ignore);
     await load();
   };
@@ -121,8 +127,13 @@ export function HudPanel() {
       ) : (
         <button type="button" className="hud-start-blank" onClick={() => start(null, "")}>
           <Icon name="play" size={15} /> Start timer
-          <kbd className="kbd hud-kbd">⌥⌘T</kbd>
+          <kbd className="kbd hud-kbd">{GLOBAL_TIMER_KEY}</kbd>
         </button>
+      )}
+      {failure !== null && (
+        <div className="hud-error" role="alert">
+          {failure}
+        </div>
       )}
       <div className="hud-section-label muted">Jump back in</div>
       <div className="hud-recents">

@@ -26,8 +26,8 @@ describe("paletteRows", () => {
     const rows = paletteRows("", { projects, entries: [entry("ads", "ads work")], running: null }, REF);
     expect(keys(rows)).toEqual(["start", ...VIEW_KEYS, "resume:ads|ads work"]);
     expect(rows[0]).toMatchObject({ label: "Start timer", sub: "blank — describe it later", icon: "play", hint: "S" });
-    expect(rows[2]).toMatchObject({ label: "Go to Timeline", icon: "timeline", hint: "⌘2" });
-    expect(rows[6]).toMatchObject({ label: "Go to Invoices", icon: "invoice", hint: "⌘6" });
+    expect(rows[2]).toMatchObject({ label: "Go to Timeline", icon: "timeline", hint: "Ctrl+2" });
+    expect(rows[6]).toMatchObject({ label: "Go to Invoices", icon: "invoice", hint: "Ctrl+6" });
   });
 
   it("offers Stop with the running description, or running now", () => {

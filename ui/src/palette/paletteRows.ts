@@ -2,6 +2,7 @@
 // start/stop action, the jumps to the views and up to five pieces of recent
 // work to resume, filtered by the query. What a chosen row does is the
 // palette's business; a row here only says what it is.
+import { viewKey } from "../format/keys";
 import { parseQuickAdd, type QuickAddProject, type QuickAddResult } from "../quick-add/parseQuickAdd";
 
 export interface PaletteProject extends QuickAddProject {
@@ -32,14 +33,14 @@ export type PaletteRow<P extends PaletteProject = PaletteProject> =
   | (RowBase & { kind: "resume"; color?: string; projectId: string | null; description: string });
 
 export const VIEW_ROWS: ReadonlyArray<{ view: string; label: string; icon: IconName; hint: string }> = [
-  { view: "timer", label: "Timer", icon: "timer", hint: "⌘1" },
-  { view: "timeline", label: "Timeline", icon: "timeline", hint: "⌘2" },
-  { view: "projects", label: "Projects", icon: "projects", hint: "⌘3" },
-  { view: "reports", label: "Reports", icon: "reports", hint: "⌘4" },
-  { view: "activity", label: "Activity", icon: "activity", hint: "⌘5" },
-  { view: "invoices", label: "Invoices", icon: "invoice", hint: "⌘6" },
-  { view: "team", label: "Team", icon: "users", hint: "⌘7" },
-  { view: "settings", label: "Settings", icon: "settings", hint: "⌘8" },
+  { view: "timer", label: "Timer", icon: "timer", hint: viewKey(1) },
+  { view: "timeline", label: "Timeline", icon: "timeline", hint: viewKey(2) },
+  { view: "projects", label: "Projects", icon: "projects", hint: viewKey(3) },
+  { view: "reports", label: "Reports", icon: "reports", hint: viewKey(4) },
+  { view: "activity", label: "Activity", icon: "activity", hint: viewKey(5) },
+  { view: "invoices", label: "Invoices", icon: "invoice", hint: viewKey(6) },
+  { view: "team", label: "Team", icon: "users", hint: viewKey(7) },
+  { view: "settings", label: "Settings", icon: "settings", hint: viewKey(8) },
 ];
 
 const MAX_RESUME = 5;

@@ -7,9 +7,9 @@ afterEach(cleanup);
 
 describe("cheatsheet", () => {
   it.each([
-    ["⌘1 – ⌘8", ["⌘1", "–", "⌘8"]],
+    ["Ctrl+1 – Ctrl+8", ["Ctrl+1", "–", "Ctrl+8"]],
     ["Drag empty space", ["Drag", "empty", "space"]],
-    ["⌥⌘T", ["⌥⌘T"]],
+    ["Super+Alt+T", ["Super+Alt+T"]],
     ["+ / −", ["+", "/", "−"]],
   ])("%s shows as its key caps", (keys, caps) => expect(keyCaps(keys)).toEqual(caps));
 
@@ -24,6 +24,6 @@ describe("cheatsheet", () => {
     expect(rows).toHaveLength(8);
     expect(rows[4].querySelectorAll("kbd.kbd")).toHaveLength(3);
     expect(within(rows[4] as HTMLElement).getByText(/Timer · Timeline/).className).toBe("shortcut-what");
-    expect(rows[0].textContent).toBe("⌘KCommand palette — add time, jump, resume");
+    expect(rows[0].textContent).toBe("Ctrl+KCommand palette — add time, jump, resume");
   });
 });

@@ -1,4 +1,6 @@
 // The rows of the shortcut cheatsheet, in order.
+import { GLOBAL_TIMER_KEY, PALETTE_KEY, VIEW_KEYS } from "../format/keys";
+
 export interface ShortcutRow {
   group: string;
   keys: string;
@@ -6,13 +8,13 @@ export interface ShortcutRow {
 }
 
 export const SHORTCUTS: ShortcutRow[] = [
-  { group: "Anywhere", keys: "⌘K", text: "Command palette — add time, jump, resume" },
+  { group: "Anywhere", keys: PALETTE_KEY, text: "Command palette — add time, jump, resume" },
   { group: "Anywhere", keys: "S", text: "Start / stop the timer" },
-  { group: "Anywhere", keys: "⌥⌘T", text: "Start / stop from any app (system-wide)" },
+  { group: "Anywhere", keys: GLOBAL_TIMER_KEY, text: "Start / stop from any app (system-wide)" },
   { group: "Anywhere", keys: "?", text: "This cheatsheet" },
   {
     group: "Navigate",
-    keys: "⌘1 – ⌘8",
+    keys: VIEW_KEYS,
     text: "Timer · Timeline · Projects · Reports · Activity · Invoices · Team · Settings",
   },
   { group: "Timeline", keys: "Drag empty space", text: "Create an entry" },

@@ -288,6 +288,9 @@ export const useStore = create<AppStore>()((set, get) => ({
 }));
 
 export const showToast = (kind: ToastKind, text: string) => useStore.getState().showToast(kind, text);
+// A write that failed says so with its own text; the caller leaves what it
+// shows as stored.
+export const showFailure = (e: unknown) => showToast("error", errorText(e));
 export const dismissToast = (id: number) => useStore.getState().dismissToast(id);
 
 // Calls the listener at once with the current toasts and again after every

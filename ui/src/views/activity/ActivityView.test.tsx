@@ -77,4 +77,32 @@ describe("ActivityView", () => {
     await waitFor(() => expect(useStore.getState().autoTracking).toBe(true));
     expect(fake.named("set_auto_tracking")[0].args).toEqual({ enabled: true });
   });
+
+  it.each([
+    ["an unreadable start", { start: "garbage" }],
+    ["an impossible end", { end: "2024-13-45T99:99:99.000Z" }],
+    ["an empty end", { end: "" }],
+  ])("a segment with %s counts 0 and shows — while the rest draws", async (_name, bad) => {
+    const now = new Date();
+    const start = new Date(now.getFullYear(), now.getMonth(), now.getDate(), 0, 0, 1).getTime();
+    installFakeBridge({
+      list_activity: () => [
+        seg("Code", start + 600_000, start + 1_200_000),
+        { ...seg("Broken", start, start + 300_000), ...bad },
+        seg("Code", start, start + 60_000),
+      ],
+    });
+    render(<ActivityView />);
+    await waitFor(() => expect(descs()).toEqual(["Code", "Broken", "Code"]));
+    expect(document.querySelector(".stat-value")!.textContent).toBe("11m");
+    const ranges = [...document.querySelectorAll(".entry-range")].map((e) => e.textContent);
+    expect(ranges[1]).toMatch(/^(—|\d+:\d\d [AP]M) – —$|^— – /);
+    expect(ranges[0]).not.toContain("—");
+    const durs = [...document.querySelectorAll(".entry-dur")].map((e) => e.textContent);
+    expect(durs).toEqual(["10m", "0m", "1m"]);
+    expect([...document.querySelectorAll(".bar-value")].map((e) => e.textContent)).toEqual(["11m", "0m"]);
+    // Made an entry, its times are to be given, not guessed.
+    fireEvent.click(screen.getAllByRole("button", { name: "Add as time entry" })[1]);
+    expect(screen.getAllByText("(stored time cannot be read)").length).toBeGreaterThan(0);
+  });
 });

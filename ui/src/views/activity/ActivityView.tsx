@@ -7,7 +7,7 @@ import { Icon } from "../../design/Icon";
 import { DraftTimesheetDialog } from "../../draft/DraftTimesheetDialog";
 import { EntryEditor, type EntryDraft } from "../../entry-editor/EntryEditor";
 import { dayLabel, formatDuration, formatTime } from "../../format";
-import { useStore } from "../../store/store";
+import { showFailure, useStore } from "../../store/store";
 import { dayActivity } from "../../store/viewLoads";
 import { projectLabel } from "../projects/projectLabel";
 import { appSummary, clipSegment, shownDay } from "./activityDay";
@@ -16,7 +16,9 @@ import { RuleDialog } from "./RuleDialog";
 import "./activity.css";
 import { projectColor } from "../../design/projectColor";
 
-const iso = (ms: number) => new Date(ms).toISOString();
+// "" for an unreadable bound: the formatters show it as "—", the entry
+// editor as a time to be given.
+const iso = (ms: number) => (Number.isFinite(ms) ? new Date(ms).toISOString() : "");
 
 interface Loaded {
   key: string;
@@ -106,7 +108,7 @@ export function ActivityView() {
             <strong>Automatic tracking is off.</strong> Turn it on to record which app you're in, on-device, so forgotten
             time is never lost. No window titles, no content, nothing uploaded.
           </div>
-          <button type="button" className="btn primary" onClick={() => s.setAutoTracking(true).catch(() => {})}>
+          <button type="button" className="btn primary" onClick={() => s.setAutoTracking(true).catch(showFailure)}>
             Turn on
           </button>
         </div>

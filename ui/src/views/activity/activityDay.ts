@@ -27,10 +27,12 @@ export interface Clipped {
   seconds: number;
 }
 
+// A segment with an unreadable time clips to NaN bounds and counts 0 seconds.
 export function clipSegment(seg: Pick<ActivitySegment, "start" | "end">, from: number, to: number): Clipped {
   const startMs = Math.max(from, Date.parse(seg.start));
   const endMs = Math.min(to, Date.parse(seg.end));
-  return { startMs, endMs, seconds: Math.max(0, Math.floor((endMs - startMs) / 1000)) };
+  const seconds = Math.floor((endMs - startMs) / 1000);
+  return { startMs, endMs, seconds: Number.isFinite(seconds) ? Math.max(0, seconds) : 0 };
 }
 
 export interface AppRow {

@@ -221,7 +221,7 @@ test("history: overdue pill over the stored status, duplicate, delete after the 
   expect((screen.getByLabelText("Client") as HTMLSelectElement).value).toBe("Acme");
 });
 
-test("a failed status change leaves the stored status shown", async () => {
+test("a failed status change leaves the stored status shown and says why", async () => {
   history = [summary()];
   fake.handlers.set_invoice_status = () => {
     throw "Invoice not found.";
@@ -235,7 +235,7 @@ test("a failed status change leaves the stored status shown", async () => {
   await flush();
   expect(argsOf("set_invoice_status")).toEqual([{ id: "i1", status: "paid" }]);
   expect((screen.getByLabelText("Status") as HTMLSelectElement).value).toBe("sent");
-  expect(toasts()).toEqual([]);
+  expect(toasts()).toEqual(["Invoice not found."]);
 });
 
 test("a cleared custom day keeps the last valid day in the bounds", async () => {
@@ -248,5 +248,5 @@ test("a cleared custom day keeps the last valid day in the bounds", async () => 
   await flush();
   const sent = argsOf("preview_invoice");
   const last = sent[sent.length - 1];
-  expect(last.from).toBe("2025-03-02T00:00:00.000Z");
+  expect(last.from).toBe(new Date(2025, 2, 2).toISOString());
 });

@@ -18,7 +18,7 @@ import { invoiceList } from "../../store/viewLoads";
 import { errorText } from "../../bridge";
 import { Icon } from "../../design/Icon";
 import { localDayKey } from "../../format";
-import { showToast, useStore } from "../../store/store";
+import { showFailure, showToast, useStore } from "../../store/store";
 import { billToReducer, initialBillTo } from "./billTo";
 import {
   clientsOf,
@@ -176,7 +176,8 @@ export function InvoicesView() {
   async function changeStatus(inv: InvoiceSummary, status: string) {
     try {
       await setInvoiceStatus(inv.id, status);
-    } catch {
+    } catch (e) {
+      showFailure(e);
       return;
     }
     await reloadHistory();
@@ -194,13 +195,15 @@ export function InvoicesView() {
     let yes = false;
     try {
       yes = await messageDialog("Delete invoice " + inv.number + "?", { kind: "warning", buttons: "okcancel" });
-    } catch {
+    } catch (e) {
+      showFailure(e);
       return;
     }
     if (!yes) return;
     try {
       await deleteInvoice(inv.id);
-    } catch {
+    } catch (e) {
+      showFailure(e);
       return;
     }
     await reloadHistory();

@@ -6,7 +6,7 @@ import { Icon } from "../../design/Icon";
 import { formatDuration } from "../../format";
 import { lastAnswer } from "../../store/lastAnswer";
 import { PROJECT_TOTALS, projectTotals } from "../../store/viewLoads";
-import { useStore } from "../../store/store";
+import { showFailure, useStore } from "../../store/store";
 import { budgetMeter, monthSpent, windowTotals, type SecondsById } from "./budget";
 import { ProjectEditor } from "./ProjectEditor";
 import "./projects.css";
@@ -34,7 +34,7 @@ function ProjectRow({ project: p, month, allTime, tracked, onEdit }: RowProps) {
     useStore
       .getState()
       .deleteProject(p.id)
-      .catch(() => {});
+      .catch(showFailure);
   };
   return (
     <div className="project-row">

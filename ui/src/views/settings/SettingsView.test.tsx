@@ -76,7 +76,7 @@ describe("SettingsView", () => {
     expect(box.disabled).toBe(true);
   });
 
-  it("a failed switch keeps showing the stored state and says nothing", async () => {
+  it("a failed switch keeps showing the stored state and says why", async () => {
     fake.handlers.set_auto_tracking = () => {
       throw "database is locked";
     };
@@ -84,7 +84,7 @@ describe("SettingsView", () => {
     const box = screen.getByRole("checkbox", { name: "Automatically record foreground app usage" }) as HTMLInputElement;
     await act(async () => void fireEvent.click(box));
     expect(box.checked).toBe(false);
-    expect(toasts()).toEqual([]);
+    expect(toasts()).toEqual([["error", "database is locked"]]);
   });
 
   it("number fields store through their rules on every change", async () => {

@@ -5,7 +5,7 @@ import { useEffect, useState, type ChangeEvent } from "react";
 import { appVersion, openDialog } from "../../api/shell";
 import { Icon } from "../../design/Icon";
 import { hourLabel } from "../../format/dates";
-import { showToast, useStore } from "../../store/store";
+import { showFailure, showToast, useStore } from "../../store/store";
 import { BackupSlot, type BackupMode } from "./BackupSlot";
 import { ImportSection } from "./ImportSection";
 import { NumberField } from "./NumberField";
@@ -38,7 +38,7 @@ function Tracking() {
         <input
           type="checkbox"
           checked={autoTracking}
-          onChange={(e) => useStore.getState().setAutoTracking(e.target.checked).catch(ignore)}
+          onChange={(e) => useStore.getState().setAutoTracking(e.target.checked).catch(showFailure)}
         />
         <span>Automatically record foreground app usage</span>
       </label>
@@ -47,7 +47,7 @@ function Tracking() {
           type="checkbox"
           checked={browserDetail}
           disabled={!autoTracking && !browserDetail}
-          onChange={(e) => useStore.getState().setBrowserDetail(e.target.checked).catch(ignore)}
+          onChange={(e) => useStore.getState().setBrowserDetail(e.target.checked).catch(showFailure)}
         />
         <span>
           Also record the active browser tab's <b>domain</b> (Safari, Chrome, Brave, Edge, Arc)
@@ -91,7 +91,7 @@ function Rules() {
                   className="icon-btn danger"
                   title="Delete rule"
                   aria-label="Delete rule"
-                  onClick={() => useStore.getState().deleteRule(r.id).catch(ignore)}
+                  onClick={() => useStore.getState().deleteRule(r.id).catch(showFailure)}
                 >
                   <Icon name="trash" size={15} />
                 </button>

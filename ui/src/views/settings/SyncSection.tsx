@@ -7,7 +7,7 @@ import { openDialog } from "../../api/shell";
 import type { SyncInfo } from "../../api/types";
 import { errorText } from "../../bridge";
 import { Icon } from "../../design/Icon";
-import { showToast, useStore } from "../../store/store";
+import { showFailure, showToast, useStore } from "../../store/store";
 import { syncInfo } from "../../store/viewLoads";
 import { syncedToastText, syncStatusText } from "./rules";
 import { onBackupRestored } from "../../backup-dialog";
@@ -38,8 +38,9 @@ export function SyncSection() {
       if (!folder) return;
       await api.setSyncFolder(folder);
       await reload();
-    } catch {
+    } catch (e) {
       // Shown as it is stored: the section re-reads nothing on failure.
+      showFailure(e);
     }
   };
 
@@ -66,7 +67,7 @@ export function SyncSection() {
       await api.setAutoSync(enabled, passphrase);
       await reload();
     } catch (e) {
-      showToast("error", errorText(e));
+      showFailure(e);
     }
   };
 
@@ -76,8 +77,9 @@ export function SyncSection() {
       await api.setSyncFolder("");
       setPassphrase("");
       await reload();
-    } catch {
+    } catch (e) {
       // The rest is skipped; the section shows what is stored.
+      showFailure(e);
     }
   };
 

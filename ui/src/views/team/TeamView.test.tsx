@@ -110,7 +110,8 @@ test("export dialog: blank name stops before any file dialog; the name goes as t
   });
   const sent = fake.calls.find((c) => c[0] === "export_team_timesheet")![1];
   expect(sent.member).toBe("  north  office ");
-  expect(sent.from).toMatch(/^\d{4}-\d{2}-01T00:00:00\.000Z$/); // TZ=UTC in the test run
+  const from = new Date(sent.from as string);
+  expect([from.getDate(), from.getHours(), from.getMinutes(), from.getSeconds(), from.getMilliseconds()]).toEqual([1, 0, 0, 0, 0]);
   expect(toasts()).toEqual(["success: Approved timesheet exported — send the file to your team lead."]);
   expect(document.querySelector(".modal")).toBeNull();
 });

@@ -10,7 +10,7 @@ import { errorText } from "../../bridge";
 import { BarList } from "../../charts/BarList";
 import { Icon } from "../../design/Icon";
 import { formatAmount, formatDuration } from "../../format";
-import { showToast } from "../../store/store";
+import { showFailure, showToast } from "../../store/store";
 import { teamSummary } from "./summary";
 import { TEAM_FILTERS, TeamExportDialog } from "./TeamExportDialog";
 import "./team.css";
@@ -70,7 +70,8 @@ export function TeamView() {
     if (!window.confirm("Remove " + m.member + "'s timesheet?")) return;
     try {
       await deleteTeamMember(m.id);
-    } catch {
+    } catch (e) {
+      showFailure(e);
       return;
     }
     await load();

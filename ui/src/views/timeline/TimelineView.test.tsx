@@ -134,7 +134,7 @@ describe("drags", () => {
     expect(updates()).toHaveLength(0);
   });
 
-  it("a refused move is caught and the block stays where the data puts it", async () => {
+  it("a refused move says why and the block stays where the data puts it", async () => {
     const unhandled = vi.fn();
     nodeProcess.on("unhandledRejection", unhandled);
     show([entry("a", at(15, 9), at(15, 10))]);
@@ -151,6 +151,7 @@ describe("drags", () => {
     nodeProcess.off("unhandledRejection", unhandled);
     expect(unhandled).not.toHaveBeenCalled();
     expect(block("a").style.top).toBe(top);
+    expect(useStore.getState().toasts.map((t) => t.text)).toEqual(["End time must be at or after the start time."]);
   });
 });
 

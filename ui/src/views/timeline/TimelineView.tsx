@@ -10,7 +10,7 @@ import { Icon } from "../../design/Icon";
 import { EntryEditor, type EntryDraft } from "../../entry-editor/EntryEditor";
 import { dateKeyOf, dayLabel, formatDuration } from "../../format";
 import { readStored, writeStored } from "../../store/storage";
-import { useStore } from "../../store/store";
+import { showFailure, useStore } from "../../store/store";
 import { useRangeEntries } from "../../store/useRangeEntries";
 import { calendarItems, type CalendarItem } from "./calendarItems";
 import { clampMinute, dayStartOf, minuteOf, minuteToTime, pointerToMinute } from "./dayMinutes";
@@ -36,12 +36,12 @@ const pad2 = (n: number) => String(n).padStart(2, "0");
 const HOURS = Array.from({ length: 25 }, (_, h) => h);
 
 // The store's write, for a drag that has already ended: a refusal leaves
-// the block where the stored entry puts it, and shows nothing of its own.
+// the block where the stored entry puts it, and says why.
 function write(entry: TimeEntry, start: string, end: string) {
   useStore
     .getState()
     .updateEntry(entry.id, entry.project_id, entry.description, start, end, undefined, undefined)
-    .catch(() => undefined);
+    .catch(showFailure);
 }
 
 const NO_ENTRIES: TimeEntry[] = [];

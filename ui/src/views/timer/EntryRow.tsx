@@ -4,11 +4,10 @@ import type { TimeEntry } from "../../api/types";
 import { isActivateKey } from "../../dialog/activateKey";
 import { Icon } from "../../design/Icon";
 import { elapsedSeconds, formatDuration, formatTimeRange } from "../../format";
-import { useStore } from "../../store/store";
+import { showFailure, useStore } from "../../store/store";
 import { useNow } from "./useNow";
 import { projectColor } from "../../design/projectColor";
 
-const ignore = () => {};
 
 export function EntryRow({ entry, onOpen }: { entry: TimeEntry; onOpen: (entry: TimeEntry) => void }) {
   const project = useStore((s) => s.projectById(entry.project_id));
@@ -56,7 +55,7 @@ export function EntryRow({ entry, onOpen }: { entry: TimeEntry; onOpen: (entry: 
             className="icon-btn"
             title="Resume"
             aria-label="Resume"
-            onClick={() => useStore.getState().startTimer(entry.project_id, entry.description).catch(ignore)}
+            onClick={() => useStore.getState().startTimer(entry.project_id, entry.description).catch(showFailure)}
           >
             <Icon name="resume" size={16} />
           </button>
@@ -66,7 +65,7 @@ export function EntryRow({ entry, onOpen }: { entry: TimeEntry; onOpen: (entry: 
           className="icon-btn danger"
           title="Delete"
           aria-label="Delete"
-          onClick={() => useStore.getState().deleteEntry(entry.id).catch(ignore)}
+          onClick={() => useStore.getState().deleteEntry(entry.id).catch(showFailure)}
         >
           <Icon name="trash" size={16} />
         </button>

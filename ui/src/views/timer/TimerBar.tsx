@@ -5,11 +5,9 @@ import type { TimeEntry } from "../../api/types";
 import { Icon } from "../../design/Icon";
 import { ProjectSelect } from "../../entry-editor/ProjectSelect";
 import { elapsedSeconds, formatClock } from "../../format";
-import { useStore } from "../../store/store";
+import { showFailure, useStore } from "../../store/store";
 import { clockWidth, startProjectId } from "./timerMath";
 import { onTick, useNow } from "./useNow";
-
-const ignore = () => {};
 
 // The clocks are leaves of their own: a second's tick redraws them and not
 // the bar with its description and project list. The running clock's text
@@ -62,7 +60,7 @@ export function TimerBar() {
   const shownProject = running ? projectId : startProjectId(projectId, projects);
 
   const start = () => {
-    useStore.getState().startTimer(shownProject, description).catch(ignore);
+    useStore.getState().startTimer(shownProject, description).catch(showFailure);
   };
 
   const stop = () => {
@@ -72,7 +70,7 @@ export function TimerBar() {
       .then(() => {
         setDescription("");
         setProjectId(null);
-      }, ignore);
+      }, showFailure);
   };
 
   return (

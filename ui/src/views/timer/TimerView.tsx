@@ -8,6 +8,7 @@ import { useToday } from "../../clock/useClock";
 import { Icon } from "../../design/Icon";
 import { EntryEditor } from "../../entry-editor/EntryEditor";
 import { dayLabel, formatDuration } from "../../format";
+import { PALETTE_KEY } from "../../format/keys";
 import { WeeklyRecapCard } from "../../recap/WeeklyRecapCard";
 import { DailyReviewCard } from "../../review/DailyReviewCard";
 import { useStore } from "../../store/store";
@@ -66,7 +67,7 @@ export function TimerView() {
             Manual
           </button>
           <button type="button" className="btn primary" onClick={() => useStore.getState().setQuickAdd(true)}>
-            Quick add <kbd className="kbd">⌘K</kbd>
+            Quick add <kbd className="kbd">{PALETTE_KEY}</kbd>
           </button>
         </div>
       </div>

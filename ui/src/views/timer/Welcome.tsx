@@ -1,6 +1,7 @@
 // What an empty entry window shows: three ways to begin.
 import { useStore } from "../../store/store";
 import { Icon } from "../../design/Icon";
+import { PALETTE_KEY } from "../../format/keys";
 
 export function Welcome() {
   return (
@@ -42,7 +43,7 @@ export function Welcome() {
           <div>
             <b>Add time in plain English</b>
             <p className="muted">
-              <kbd className="kbd">⌘K</kbd> then "2h Vantrell redesign yesterday 2pm #design".
+              <kbd className="kbd">{PALETTE_KEY}</kbd> then "2h Vantrell redesign yesterday 2pm #design".
             </p>
           </div>
         </li>
