@@ -2,6 +2,8 @@
 // came, put right when the store is opened.
 #include <gtest/gtest.h>
 
+#include <iostream>
+
 #include "app/startup.h"
 #include "db/sqlite.h"
 #include "support/test_app.h"
@@ -17,7 +19,7 @@ struct Reopened {
   explicit Reopened(TestApp& t) {
     app.paths = t.app.paths;
     StartupError err;
-    ok = open_store(app, err);
+    ok = open_store(app, err, std::cerr);
     EXPECT_TRUE(ok) << err.line();
   }
   std::string text(const std::string& sql) {
