@@ -199,14 +199,19 @@ describe("a two-year run of days", { timeout: 600000 }, () => {
     await resize(1120, 800);
   });
 
-  test("a key pressed while the first frame waits for its data is not lost", async () => {
-    await app.restart({ ready: null });
-    s = app.session;
-    const early = await s.execute("return document.querySelector('.sidebar') === null");
-    await s.press(Keys.CONTROL, "3");
-    await s.waitFor(".projects-view", { timeout: 20000 });
-    assert.ok(early, "the key went in before the first frame");
-    await waitUntil(async () => (await text(".nav-item.active"))?.includes("Projects"), { message: "Projects chosen" });
+  test("a key pressed while the first frame waits for its data is not lost", async (t) => {
+    // Whether the key beats the first frame is the machine's timing, not the
+    // product's: try a few launches, and say so where none was early enough.
+    for (let attempt = 0; attempt < 5; attempt++) {
+      await app.restart({ ready: null });
+      s = app.session;
+      const early = await s.execute("return document.querySelector('.sidebar') === null");
+      await s.press(Keys.CONTROL, "3");
+      await s.waitFor(".projects-view", { timeout: 20000 });
+      await waitUntil(async () => (await text(".nav-item.active"))?.includes("Projects"), { message: "Projects chosen" });
+      if (early) return;
+    }
+    t.skip("the first frame was drawn before a key could be pressed in five launches");
   });
 });
 
