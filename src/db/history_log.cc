@@ -44,7 +44,8 @@ const std::vector<Trigger>& triggers() {
       // A REPLACE deletes the row it displaces without the delete trigger.
       {"history_log_replace_ins",
        "CREATE TRIGGER history_log_replace_ins BEFORE INSERT ON time_entries WHEN EXISTS (SELECT 1 FROM "
-       "time_entries WHERE id = NEW.id OR rowid = NEW.rowid) BEGIN UPDATE history_stamp SET n = n + 1; END"},
+       "time_entries WHERE id = NEW.id) OR EXISTS (SELECT 1 FROM time_entries WHERE rowid = NEW.rowid) "
+       "BEGIN UPDATE history_stamp SET n = n + 1; END"},
       {"history_log_replace_upd",
        "CREATE TRIGGER history_log_replace_upd BEFORE UPDATE ON time_entries WHEN (NEW.id IS NOT OLD.id AND "
        "EXISTS (SELECT 1 FROM time_entries WHERE id = NEW.id)) OR (NEW.rowid IS NOT OLD.rowid AND EXISTS "
