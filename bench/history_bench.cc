@@ -56,7 +56,7 @@ fs::path program_dir() { return fs::canonical("/proc/self/exe").parent_path(); }
 // n entries over ten years from 2015, 20 projects, lengths of 1 to 5 hours'
 // spacing, some across midnight; made once and kept under the build tree.
 fs::path seeded(int n) {
-  const std::string tag = "history-v1-" + num(n);
+  const std::string tag = "history-v2-" + num(n);
   fs::path file = program_dir() / (tag + ".db");
   if (fs::exists(file)) return file;
   fs::path tmp = program_dir() / (tag + ".seeding");

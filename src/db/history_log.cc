@@ -41,11 +41,9 @@ const std::vector<Trigger>& triggers() {
        "OLD.project_id IS NOT NEW.project_id OR OLD.start IS NOT NEW.start OR OLD.end IS NOT NEW.end BEGIN "
        "UPDATE history_stamp SET n = n + 2; " +
            log_row("n - 1", "-1", "OLD") + log_row("n", "1", "NEW") + "END"},
-      // A REPLACE deletes the row it displaces without the delete trigger.
-      {"history_log_replace_ins",
-       "CREATE TRIGGER history_log_replace_ins BEFORE INSERT ON time_entries WHEN EXISTS (SELECT 1 FROM "
-       "time_entries WHERE id = NEW.id) OR EXISTS (SELECT 1 FROM time_entries WHERE rowid = NEW.rowid) "
-       "BEGIN UPDATE history_stamp SET n = n + 1; END"},
+      // An UPDATE OR REPLACE deletes the row it displaces without the
+      // delete trigger. (An INSERT OR REPLACE would too; no writer here uses
+      // one on entries, and sync's upsert must not look like it.)
       {"history_log_replace_upd",
        "CREATE TRIGGER history_log_replace_upd BEFORE UPDATE ON time_entries WHEN (NEW.id IS NOT OLD.id AND "
        "EXISTS (SELECT 1 FROM time_entries WHERE id = NEW.id)) OR (NEW.rowid IS NOT OLD.rowid AND EXISTS "
@@ -87,8 +85,7 @@ void install_history_log(sqlite::Conn& c) {
 bool history_log_installed(sqlite::Conn& c) {
   sqlite::Stmt t(c,
                  "SELECT count(*) FROM sqlite_master WHERE type = 'trigger' AND tbl_name = 'time_entries'"
-                 " AND name IN ('history_log_ins', 'history_log_del', 'history_log_upd',"
-                 " 'history_log_replace_ins', 'history_log_replace_upd')",
+                 " AND name IN ('history_log_ins', 'history_log_del', 'history_log_upd', 'history_log_replace_upd')",
                  sqlite::Stmt::kKeep);
   return t.step() && t.int64(0) == static_cast<int64_t>(triggers().size());
 }

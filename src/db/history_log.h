@@ -7,7 +7,9 @@
 // change that made count n has seq n. Past kLogLimit rows the log stops
 // taking rows but the count goes on, so a reader meets a gap and reads every
 // entry instead. The same gap is made on purpose (bump_history_stamp) when
-// the triggers may have missed writes. history_kept holds one reader's
+// the triggers may have missed writes. An INSERT OR REPLACE that displaces
+// an entry is not seen (as sync's tombstones do not see it); no writer of
+// this program makes one. history_kept holds one reader's
 // figures and the stamp they were computed at; the reader prunes the log up
 // to that stamp.
 #pragma once

@@ -151,7 +151,7 @@ TEST_F(DbFile, NewDatabaseHasTheWholeLayout) {
                                           "time_entries_sync_del", "assignment_rules_sync_ins",
                                           "assignment_rules_sync_upd", "assignment_rules_sync_del",
                                           "history_log_ins", "history_log_del", "history_log_upd",
-                                          "history_log_replace_ins", "history_log_replace_upd"}));
+                                          "history_log_replace_upd"}));
 
   EXPECT_EQ(text1(c, "PRAGMA journal_mode"), "wal");
   EXPECT_EQ(int1(c, "PRAGMA foreign_keys"), 1);

@@ -349,9 +349,11 @@ TEST_F(KeptFiguresTest, OtherConnectionsWritesCostWhatTheyChanged) {
                         " ('run', 'p1', '2024-05-01T08:00:00.000Z', 'x')",
        false},
       {"project deleted", "DELETE FROM projects WHERE id = 'p3'", true},
-      {"replaced by id", "INSERT OR REPLACE INTO time_entries (id, project_id, start, end, created_at) VALUES"
-                         " ('h7', 'p1', '2022-02-02T08:00:00.000Z', '2022-02-03T08:00:00.000Z', 'x')",
+      {"sync's upsert", "INSERT INTO time_entries (id, project_id, start, end, created_at) VALUES"
+                        " ('h7', 'p1', '2022-02-02T08:00:00.000Z', '2022-02-03T08:00:00.000Z', 'x')"
+                        " ON CONFLICT(id) DO UPDATE SET start = excluded.start, end = excluded.end",
        true},
+      {"id changed over another's", "UPDATE OR REPLACE time_entries SET id = 'h8' WHERE id = 'h9'", true},
   };
   sqlite::Conn other = launch();  // foreign keys on, as every connection of the application
   std::string before = cached();
@@ -361,7 +363,7 @@ TEST_F(KeptFiguresTest, OtherConnectionsWritesCostWhatTheyChanged) {
       pages_read(c);
       std::string f = figures(c, t.clock);
       // A replace is read as a gap: every row again.
-      if (std::string(k.what) != "replaced by id") {
+      if (std::string(k.what) != "id changed over another's") {
         EXPECT_LT(pages_read(c) * 5, full) << k.what << ": read like every row";
       }
       return f;
