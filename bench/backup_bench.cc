@@ -3,8 +3,9 @@
 // derivation plus a bare SQLite read of the same rows plus a durable write
 // of the file's bytes (temporary file, fsync, rename, directory fsync) for
 // the export, one key derivation plus a bare insert of the rows for the
-// restore. Goals: the export within 2x its floor, the restore within 3x,
-// peak memory within 4x the plaintext. Exits non-zero when one is missed.
+// restore. Goals: the export within 1.5x its floor, the restore within 3x,
+// peak memory within 4x the plaintext; times are medians of the runs, shown
+// with the machine's load. Exits non-zero when one is missed.
 //
 // Memory is counted by replacing malloc for the whole process (every heap
 // block: records, texts, containers, SQLite's cache, Argon2's 19 MiB). The
@@ -19,7 +20,9 @@
 #include <cstdlib>
 #include <filesystem>
 #include <malloc.h>
+#include <algorithm>
 #include <cerrno>
+#include <vector>
 #include <string>
 
 #include "app/app_state.h"
@@ -204,20 +207,27 @@ World& world() {
   return *w;
 }
 
-// Average seconds per iteration of each benchmark, for the summary.
+// Median seconds per iteration of each benchmark, for the summary.
 double g_kdf = 0, g_read = 0, g_export = 0, g_write = 0, g_insert = 0, g_import = 0;
 
+double median(std::vector<double> v) {
+  if (v.empty()) return 0;
+  std::sort(v.begin(), v.end());
+  size_t n = v.size();
+  return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
+}
+
 template <class F>
-void timed(benchmark::State& state, double& avg, F f) {
-  double total = 0;
+void timed(benchmark::State& state, double& med, F f) {
+  std::vector<double> runs;
   for (auto _ : state) {
     auto t0 = std::chrono::steady_clock::now();
     f();
     double s = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
     state.SetIterationTime(s);
-    total += s;
+    runs.push_back(s);
   }
-  avg = total / static_cast<double>(state.iterations());
+  med = median(std::move(runs));
 }
 
 void BM_DeriveKey(benchmark::State& state) {
@@ -271,7 +281,7 @@ void BM_AtomicWrite(benchmark::State& state) {
 void BM_BareInsert(benchmark::State& state) {
   World& w = world();
   const backup::BackupData& d = w.rows;
-  double total = 0;
+  std::vector<double> runs;
   for (auto _ : state) {
     fs::path file = w.dir / "bare.db";
     fs::remove(file);
@@ -288,9 +298,9 @@ void BM_BareInsert(benchmark::State& state) {
     }
     double s = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
     state.SetIterationTime(s);
-    total += s;
+    runs.push_back(s);
   }
-  g_insert = total / static_cast<double>(state.iterations());
+  g_insert = median(std::move(runs));
 }
 
 void BM_ImportBackup(benchmark::State& state) {
@@ -299,9 +309,9 @@ void BM_ImportBackup(benchmark::State& state) {
 }
 
 BENCHMARK(BM_DeriveKey)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
-BENCHMARK(BM_BareRead)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK(BM_ExportBackup)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK(BM_AtomicWrite)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_BareRead)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_ExportBackup)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_AtomicWrite)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BM_BareInsert)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_ImportBackup)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
 
@@ -341,7 +351,7 @@ int main(int argc, char** argv) {
       double ratio, limit;
     };
     const Goal goals[] = {
-        {"export  (kdf + bare read + durable write)", g_export / export_floor, 2.0},
+        {"export  (kdf + bare read + durable write)", g_export / export_floor, 1.5},
         {"restore (kdf + bare insert)", g_import / (g_kdf + g_insert), 3.0},
         {"export  peak heap / plaintext", peak_export / plain, 4.0},
         {"restore peak heap / plaintext", peak_import / plain, 4.0},
@@ -351,8 +361,12 @@ int main(int argc, char** argv) {
     for (const Goal& g : goals) {
       bool met = g.ratio <= g.limit;
       if (!met) all_ok = false;
-      std::printf("  %-44s %.2fx, goal <= %.0fx %s\n", g.what, g.ratio, g.limit, met ? "ok" : "OVER");
+      std::printf("  %-44s %.2fx, goal <= %.1fx %s\n", g.what, g.ratio, g.limit, met ? "ok" : "OVER");
     }
+    double load[3] = {0, 0, 0};
+    getloadavg(load, 3);
+    std::printf("load average %.2f %.2f %.2f on %ld processors\n", load[0], load[1], load[2],
+                sysconf(_SC_NPROCESSORS_ONLN));
   }
   fs::remove_all(w.dir);
   benchmark::Shutdown();

@@ -2,7 +2,10 @@
 
 #include <cstdint>
 #include <exception>
+#include <array>
 #include <future>
+#include <optional>
+#include <span>
 #include <system_error>
 
 #include "backup/backup_data.h"
@@ -42,6 +45,10 @@ void write_safety_copy(AppState& app) {
   }
 }
 
+// Large enough that the cipher and the file see few calls, small enough to
+// stay in the processor's caches.
+constexpr size_t kExportPiece = size_t{1} << 20;
+
 std::string too_large_text(size_t size) {
   return "That backup file is too large: " + std::to_string(size) + " bytes, at most " +
          std::to_string(kMaxBackupFileBytes) + " can be restored.";
@@ -60,8 +67,8 @@ void export_backup(AppState& app, const std::string& path, const std::string& pa
     throw Error("Passphrase must be at least " + std::to_string(kMinPassphraseChars) +
                 " characters.");
   }
-  // The key is derived beside the reading of the rows: it needs neither Db
-  // nor the text. Should no thread be had, it is derived after the reading.
+  // The key is derived while the first rows are read: it needs neither Db
+  // nor the text. Should no thread be had, it is derived at the first piece.
   std::future<SealKey> key;
   auto make_key = [&passphrase] { return new_seal_key(passphrase); };
   try {
@@ -69,14 +76,29 @@ void export_backup(AppState& app, const std::string& path, const std::string& pa
   } catch (const std::system_error&) {
     key = std::async(std::launch::deferred, make_key);
   }
-  // The JSON is written while the rows are read: that holds the lock no
-  // longer than copying the rows out first would, and keeps no second copy.
-  // The container is then sealed around the text in place.
-  BackupWriter w(kHeaderLen);
+  // The text is sealed and written piece by piece as the rows are read, in
+  // one piece's worth of memory: a whole plaintext's fresh pages cost more
+  // than reading it. Nothing is at path before the commit.
+  AtomicFile file(path);
+  std::optional<SealKey> k;
+  std::optional<Sealer> sealer;
+  BackupWriter w(
+      [&](std::span<char> piece) {
+        if (!sealer) {
+          k.emplace(key.get());
+          sealer.emplace(*k);
+          std::array<char, kHeaderLen> head = sealer->header();
+          file.write({head.data(), head.size()});
+        }
+        sealer->seal(piece);
+        file.write({piece.data(), piece.size()});
+      },
+      kExportPiece);
   app.db->with([&](sqlite::Conn& c) { gather(c, w); });
-  std::span<char> sealed = w.finish_sealable(kTagLen);
-  seal_in_place(sealed, key.get());
-  write_file_atomic(path, std::string_view(sealed.data(), sealed.size()));
+  w.finish_drained();
+  std::array<char, kTagLen> tag = sealer->tag();
+  file.write({tag.data(), tag.size()});
+  file.commit();
 }
 
 void import_backup(AppState& app, const std::string& path, const std::string& passphrase) {

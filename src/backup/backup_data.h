@@ -5,6 +5,7 @@
 // Records in their JSON forms, without updated_at.
 #pragma once
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <span>
 #include <string>
@@ -49,6 +50,10 @@ class BackupWriter final : public BackupSink {
   // room_before: bytes kept free ahead of the text, so that the container
   // can be sealed around it in place (see finish_sealable).
   explicit BackupWriter(size_t room_before = 0);
+  // Hands the text on in pieces of about piece bytes as it is made, each
+  // piece the writer's own to change, and keeps only one piece: for a
+  // backup written out as it is read. Ends with finish_drained().
+  BackupWriter(std::function<void(std::span<char>)> drain, size_t piece);
   ~BackupWriter() override;
   BackupWriter(const BackupWriter&) = delete;
   BackupWriter& operator=(const BackupWriter&) = delete;
@@ -65,6 +70,8 @@ class BackupWriter final : public BackupSink {
   // Closes the document and adds room_after free bytes: the whole buffer
   // (room, text, room), for encrypt_in_place. Lives as long as the writer.
   std::span<char> finish_sealable(size_t room_after);
+  // Closes the document and hands on the last piece.
+  void finish_drained();
 
  private:
   struct Impl;

@@ -10,6 +10,8 @@
 #include <cstdint>
 #include <cmath>
 #include <cstring>
+#include <functional>
+#include <span>
 
 #include "backup/backup_data.h"
 #include "util/text.h"
@@ -51,6 +53,15 @@ struct BackupWriter::Impl {
   size_t room = 0;  // free bytes ahead of the text
   int list = -1;    // index into kListKeys of the open list
   bool first = true;
+  std::function<void(std::span<char>)> drain;
+  size_t piece = 0;
+
+  // After each record: a full piece goes on, and its room is written again.
+  void maybe_drain() {
+    if (!drain || out.GetSize() < piece) return;
+    drain({const_cast<char*>(out.GetString()), out.GetSize()});
+    out.Clear();
+  }
 
   void put(std::string_view s) {
     if (!s.empty()) std::memcpy(out.Push(s.size()), s.data(), s.size());
@@ -111,6 +122,14 @@ BackupWriter::BackupWriter(size_t room_before) : impl_(std::make_unique<Impl>())
   impl_->put("{\"version\":" + std::to_string(kBackupVersion));
 }
 
+BackupWriter::BackupWriter(std::function<void(std::span<char>)> drain, size_t piece)
+    : impl_(std::make_unique<Impl>()) {
+  impl_->drain = std::move(drain);
+  impl_->piece = piece;
+  impl_->out.Reserve(piece + piece / 4);
+  impl_->put("{\"version\":" + std::to_string(kBackupVersion));
+}
+
 BackupWriter::~BackupWriter() = default;
 
 void BackupWriter::project(const Project& r) {
@@ -135,6 +154,7 @@ void BackupWriter::project(const Project& r) {
   m.put(",\"created_at\":");
   m.str(r.created_at);
   m.put("}");
+  m.maybe_drain();
 }
 
 void BackupWriter::entry(const TimeEntry& r) {
@@ -157,6 +177,7 @@ void BackupWriter::entry(const TimeEntry& r) {
   m.put(",\"created_at\":");
   m.str(r.created_at);
   m.put("}");
+  m.maybe_drain();
 }
 
 void BackupWriter::activity(const ActivitySegment& r) {
@@ -175,6 +196,7 @@ void BackupWriter::activity(const ActivitySegment& r) {
   m.put(",\"created_at\":");
   m.str(r.created_at);
   m.put("}");
+  m.maybe_drain();
 }
 
 void BackupWriter::rule(const AssignmentRule& r) {
@@ -191,6 +213,7 @@ void BackupWriter::rule(const AssignmentRule& r) {
   m.put(",\"created_at\":");
   m.str(r.created_at);
   m.put("}");
+  m.maybe_drain();
 }
 
 void BackupWriter::meta(const MetaPair& r) {
@@ -201,12 +224,20 @@ void BackupWriter::meta(const MetaPair& r) {
   m.put(",");
   m.str(r.second);
   m.put("]");
+  m.maybe_drain();
 }
 
 std::string_view BackupWriter::finish() {
   impl_->element(5);
   impl_->put("}");
   return std::string_view(impl_->out.GetString(), impl_->out.GetSize()).substr(impl_->room);
+}
+
+void BackupWriter::finish_drained() {
+  impl_->element(5);
+  impl_->put("}");
+  if (impl_->out.GetSize() > 0) impl_->drain({const_cast<char*>(impl_->out.GetString()), impl_->out.GetSize()});
+  impl_->out.Clear();
 }
 
 std::span<char> BackupWriter::finish_sealable(size_t room_after) {

@@ -114,32 +114,57 @@ SealKey new_seal_key(std::string_view passphrase) {
   return k;
 }
 
+struct Sealer::Impl {
+  const SealKey& key;
+  CipherCtx ctx;
+  uint64_t sealed = 0;
+};
+
+Sealer::Sealer(const SealKey& k) : impl_(new Impl{k, new_gcm(true, k.key.data(), k.nonce)}) {}
+
+Sealer::~Sealer() = default;
+
+std::array<char, kHeaderLen> Sealer::header() const {
+  std::array<char, kHeaderLen> h;
+  std::memcpy(h.data(), kMagic, 4);
+  std::memcpy(h.data() + 4, impl_->key.salt, kSaltLen);
+  std::memcpy(h.data() + 4 + kSaltLen, impl_->key.nonce, kNonceLen);
+  return h;
+}
+
+void Sealer::seal(std::span<char> piece) {
+  if (piece.size() > kMaxPlaintext - impl_->sealed) throw Error("plaintext too large for AES-256-GCM");
+  impl_->sealed += piece.size();
+  // GCM encrypts in place: output and input are the same bytes.
+  auto* body = reinterpret_cast<uint8_t*>(piece.data());
+  for (size_t done = 0; done < piece.size();) {
+    size_t len_in = std::min(kChunk, piece.size() - done);
+    int len = 0;
+    if (EVP_EncryptUpdate(impl_->ctx.get(), body + done, &len, body + done, static_cast<int>(len_in)) != 1)
+      throw Error(openssl_error("AES-256-GCM encryption failed"));
+    done += static_cast<size_t>(len);
+  }
+}
+
+std::array<char, kTagLen> Sealer::tag() {
+  std::array<char, kTagLen> t;
+  auto* out = reinterpret_cast<uint8_t*>(t.data());
+  int tail = 0;
+  if (EVP_EncryptFinal_ex(impl_->ctx.get(), out, &tail) != 1 ||
+      EVP_CIPHER_CTX_ctrl(impl_->ctx.get(), EVP_CTRL_GCM_GET_TAG, static_cast<int>(kTagLen), out) != 1)
+    throw Error(openssl_error("AES-256-GCM encryption failed"));
+  return t;
+}
+
 void seal_in_place(std::span<char> buf, const SealKey& k) {
   if (buf.size() < kOverhead) throw Error(kNoRoom);
   const size_t n = buf.size() - kOverhead;
-  if (n > kMaxPlaintext) throw Error("plaintext too large for AES-256-GCM");
-
-  CipherCtx ctx = new_gcm(true, k.key.data(), k.nonce);
-  // GCM encrypts in place: output and input are the same bytes.
-  auto* body = reinterpret_cast<uint8_t*>(buf.data() + kHeaderLen);
-  for (size_t done = 0; done < n;) {
-    size_t len_in = std::min(kChunk, n - done);
-    int len = 0;
-    if (EVP_EncryptUpdate(ctx.get(), body + done, &len, body + done, static_cast<int>(len_in)) !=
-        1) {
-      throw Error(openssl_error("AES-256-GCM encryption failed"));
-    }
-    done += static_cast<size_t>(len);
-  }
-  int tail = 0;
-  uint8_t* tag = body + n;
-  if (EVP_EncryptFinal_ex(ctx.get(), tag, &tail) != 1 ||
-      EVP_CIPHER_CTX_ctrl(ctx.get(), EVP_CTRL_GCM_GET_TAG, static_cast<int>(kTagLen), tag) != 1) {
-    throw Error(openssl_error("AES-256-GCM encryption failed"));
-  }
-  std::memcpy(buf.data(), kMagic, 4);
-  std::memcpy(buf.data() + 4, k.salt, kSaltLen);
-  std::memcpy(buf.data() + 4 + kSaltLen, k.nonce, kNonceLen);
+  Sealer s(k);
+  s.seal(buf.subspan(kHeaderLen, n));
+  std::array<char, kTagLen> tag = s.tag();
+  std::memcpy(buf.data() + kHeaderLen + n, tag.data(), kTagLen);
+  std::array<char, kHeaderLen> head = s.header();
+  std::memcpy(buf.data(), head.data(), kHeaderLen);
 }
 
 void encrypt_in_place(std::span<char> buf, std::string_view passphrase) {

@@ -10,6 +10,7 @@
 #pragma once
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <span>
 #include <string>
 #include <string_view>
@@ -57,6 +58,27 @@ SealKey new_seal_key(std::string_view passphrase);
 // encrypt_in_place with a key made ahead; each SealKey seals one buffer only
 // (its nonce must never be used twice).
 void seal_in_place(std::span<char> buf, const SealKey& k);
+
+// A sealing made piece by piece, for a plaintext made and written out as it
+// goes: header(), then seal() over each piece in order, then tag(). The
+// bytes are those seal_in_place gives. The key must outlive the sealer.
+class Sealer {
+ public:
+  explicit Sealer(const SealKey& k);
+  ~Sealer();
+  Sealer(const Sealer&) = delete;
+  Sealer& operator=(const Sealer&) = delete;
+
+  std::array<char, kHeaderLen> header() const;
+  // Encrypts the next piece of plaintext where it lies.
+  void seal(std::span<char> piece);
+  // Ends the sealing; nothing may be sealed after it.
+  std::array<char, kTagLen> tag();
+
+ private:
+  struct Impl;
+  std::unique_ptr<Impl> impl_;
+};
 
 // The same opening over the caller's buffer: the plaintext is decrypted
 // where the ciphertext was, and the result views it inside buf. When the

@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "commands/entry_span.h"
+#include "db/history_log.h"
 #include "time/local_time.h"
 #include "util/error.h"
 
@@ -15,45 +16,28 @@ namespace {
 
 using stats_parts::kSince;
 
-// Past this many logged changes (a restore, a large import or sync; the
-// 1000 in the triggers below) the log stops growing and the next call reads
-// every row instead.
-constexpr int64_t kLogCap = 1000;
 // Longest sessions kept: taking out this many of them before any longer one
 // comes in costs one more read of every row.
 constexpr size_t kKeptSessions = 64;
-
-constexpr const char* kInstall = R"sql(
-CREATE TEMP TABLE IF NOT EXISTS bc_history_log (
-  seq INTEGER PRIMARY KEY, kind, rid, project_id, start, end);
-CREATE TEMP TRIGGER IF NOT EXISTS bc_history_ins AFTER INSERT ON main.time_entries
-  WHEN NOT EXISTS (SELECT 1 FROM bc_history_log WHERE seq >= 1000)
-  BEGIN
-    INSERT INTO bc_history_log (kind, rid, project_id, start, end)
-      VALUES (1, NEW.rowid, NEW.project_id, NEW.start, NEW.end);
-  END;
-CREATE TEMP TRIGGER IF NOT EXISTS bc_history_del AFTER DELETE ON main.time_entries
-  WHEN NOT EXISTS (SELECT 1 FROM bc_history_log WHERE seq >= 1000)
-  BEGIN
-    INSERT INTO bc_history_log (kind, rid, project_id, start, end)
-      VALUES (-1, OLD.rowid, OLD.project_id, OLD.start, OLD.end);
-  END;
-CREATE TEMP TRIGGER IF NOT EXISTS bc_history_upd
-  AFTER UPDATE OF project_id, start, end ON main.time_entries
-  WHEN NOT EXISTS (SELECT 1 FROM bc_history_log WHERE seq >= 1000)
-  BEGIN
-    INSERT INTO bc_history_log (kind, rid, project_id, start, end)
-      VALUES (-1, OLD.rowid, OLD.project_id, OLD.start, OLD.end);
-    INSERT INTO bc_history_log (kind, rid, project_id, start, end)
-      VALUES (1, NEW.rowid, NEW.project_id, NEW.start, NEW.end);
-  END;
-)sql";
+// Changes applied before the figures are written back to the file: a new
+// process then reads at most about this many, and the log stays short.
+constexpr int64_t kKeepEvery = 256;
 
 // Columns of the log and of the scans: rowid, project_id, start, end.
 constexpr int kRow = 0, kProject = 1, kStart = 2, kEnd = 3;
 
 bool is_null(sqlite::Stmt& st, int col) { return sqlite3_column_type(st.raw(), col) == SQLITE_NULL; }
 
+std::string_view blob_view(sqlite::Stmt& st, int col) {
+  const void* p = sqlite3_column_blob(st.raw(), col);
+  if (!p) return {};
+  return {static_cast<const char*>(p), static_cast<size_t>(sqlite3_column_bytes(st.raw(), col))};
+}
+
+void bind_blob(sqlite::Stmt& st, int i, std::string_view b) {
+  if (sqlite3_bind_blob64(st.raw(), i, b.data(), b.size(), SQLITE_TRANSIENT) != SQLITE_OK)
+    throw Error(sqlite3_errmsg(sqlite3_db_handle(st.raw())));
+}
 
 }  // namespace
 
@@ -72,66 +56,102 @@ std::vector<ProjectTotal> project_totals(sqlite::Conn& c) {
 }
 
 void HistoryCache::forget() {
-  days_built_ = false;
-  days_.clear();
-  slices_.clear();
-  pending_.clear();
-  pending_start_.clear();
-  longest_.clear();
-  longest_all_ = true;
-  sessions_ = 0;
+  f_ = HistoryFigures{};
   answer_.reset();
-  projects_built_ = false;
-  sums_.clear();
+}
+
+void HistoryCache::load(sqlite::Conn& c, int64_t stamp) {
+  sqlite::Stmt k(c, "SELECT stamp, zone, body FROM history_kept WHERE id = 1");
+  if (!k.step() || k.type(0) != SQLITE_INTEGER || k.int64(0) > stamp) return;
+  if (blob_view(k, 1) != zone_identity_) return;
+  HistoryFigures f;
+  if (!decode_figures(blob_view(k, 2), f)) return;
+  Instant until_at;
+  if (f.days_built && !try_parse_instant(f.until, until_at)) return;
+  f_ = std::move(f);
+  until_at_ = until_at;
+  stamp_ = kept_stamp_ = k.int64(0);
 }
 
 bool HistoryCache::catch_up(sqlite::Conn& c) {
-  // A log emptied inside a transaction comes back on rollback.
-  if (!sqlite3_get_autocommit(c.raw())) return false;
-  bool start_over = false;
-  {
-    // Dropping the table would take the triggers with it.
-    sqlite::Stmt t(c, "SELECT count(*) FROM temp.sqlite_master WHERE type = 'trigger' AND name IN"
-                      " ('bc_history_ins', 'bc_history_del', 'bc_history_upd')",
-                   sqlite::Stmt::kKeep);
-    if (!t.step() || t.int64(0) != 3) {
-      c.exec(kInstall);
-      start_over = true;
-    }
+  if (!db::history_log_installed(c)) {
+    forget();
+    return false;
   }
   std::optional<std::string> zone = local::zone_setting();
-  if (zone != zone_) start_over = true;
-  zone_ = zone;
-  {
-    sqlite::Stmt v(c, "PRAGMA data_version");
-    if (!v.step()) throw Error("no result from PRAGMA data_version");
-    int64_t version = v.int64(0);
-    if (version != data_version_) start_over = true;
-    data_version_ = version;
+  if (!zone_ || *zone_ != zone) {
+    if (zone_) forget();
+    zone_ = zone;
+    zone_identity_ = local::zone_identity();
   }
-  try {
-    if (!start_over && (days_built_ || projects_built_)) {
-      sqlite::Stmt log(c, "SELECT rid, project_id, start, end, kind, seq FROM bc_history_log ORDER BY seq",
-                       sqlite::Stmt::kKeep);
-      // Day figures are settled against until_ as it was when they were kept.
-      EntrySpan days_span(c, kSince, until_), project_span(c);
-      while (log.step()) {
-        if (log.int64(5) >= kLogCap) {
-          start_over = true;
-          break;
-        }
-        int sign = log.int64(4) > 0 ? 1 : -1;
-        if (days_built_) apply_days(days_span, sign, log);
-        if (projects_built_) apply_projects(project_span, sign, log);
-      }
+  int64_t now = 0;
+  {
+    sqlite::Stmt n(c, "SELECT n FROM history_stamp WHERE id = 1", sqlite::Stmt::kKeep);
+    if (!n.step() || n.type(0) != SQLITE_INTEGER) {
+      forget();
+      return false;
     }
-    c.exec("DELETE FROM bc_history_log");
+    now = n.int64(0);
+  }
+  if (!file_read_) {
+    file_read_ = true;
+    if (!f_.days_built && !f_.projects_built) load(c, now);
+  }
+  bool start_over = stamp_ > now;
+  try {
+    if (!start_over && stamp_ < now && (f_.days_built || f_.projects_built)) {
+      sqlite::Stmt log(c,
+                       "SELECT rid, project_id, start, end, kind, seq FROM history_log WHERE seq > ?1"
+                       " ORDER BY seq",
+                       sqlite::Stmt::kKeep);
+      log.bind(1, stamp_);
+      // Day figures are settled against until as it was when they were kept.
+      EntrySpan days_span(c, kSince, f_.until), project_span(c);
+      int64_t seq = stamp_;
+      while (log.step()) {
+        if (log.int64(5) != ++seq) break;  // a gap: changes the log does not hold
+        int sign = log.int64(4) > 0 ? 1 : -1;
+        if (f_.days_built) apply_days(days_span, sign, log);
+        if (f_.projects_built) apply_projects(project_span, sign, log);
+      }
+      if (seq != now) start_over = true;
+    }
   } catch (...) {
     forget();
     throw;
   }
   if (start_over) forget();
+  stamp_ = now;
   return true;
+}
+
+void HistoryCache::maybe_keep(sqlite::Conn& c) {
+  if (!f_.days_built && !f_.projects_built) return;
+  if (!built_now_ && (stamp_ == kept_stamp_ || (kept_stamp_ >= 0 && stamp_ - kept_stamp_ < kKeepEvery)))
+    return;
+  int64_t timeout = 0;
+  {
+    sqlite::Stmt t(c, "PRAGMA busy_timeout");
+    if (t.step()) timeout = t.int64(0);
+  }
+  // Only worth it when it costs no wait: a later call tries again.
+  sqlite3_busy_timeout(c.raw(), 0);
+  try {
+    sqlite::Tx tx(c, true);
+    sqlite::Stmt w(c, "INSERT OR REPLACE INTO history_kept (id, stamp, zone, body) VALUES (1, ?1, ?2, ?3)");
+    w.bind(1, stamp_);
+    bind_blob(w, 2, zone_identity_);
+    bind_blob(w, 3, encode_figures(f_));
+    w.run();
+    sqlite::Stmt prune(c, "DELETE FROM history_log WHERE seq <= ?1");
+    prune.bind(1, stamp_);
+    prune.run();
+    tx.commit();
+    kept_stamp_ = stamp_;
+    built_now_ = false;
+  } catch (const Error&) {
+  }
+  sqlite3_busy_timeout(c.raw(), static_cast<int>(timeout));
 }
 
 // ---- all_time_stats ----
@@ -141,26 +161,26 @@ void HistoryCache::add_slices(int sign, const Instant& start, const Instant& end
   stats_parts::for_each_slice(finder_, start, end, lo, until_at_,
                               [&](const local::Date& d, int64_t secs) {
                                 if (sign > 0) {
-                                  days_[d] += secs;
-                                  ++slices_[d];
+                                  f_.days[d] += secs;
+                                  ++f_.slices[d];
                                   return;
                                 }
-                                auto n = slices_.find(d);
-                                if (n == slices_.end()) return;  // cannot happen: added before
-                                days_[d] -= secs;
+                                auto n = f_.slices.find(d);
+                                if (n == f_.slices.end()) return;  // cannot happen: added before
+                                f_.days[d] -= secs;
                                 if (--n->second == 0) {
-                                  slices_.erase(n);
-                                  days_.erase(d);
+                                  f_.slices.erase(n);
+                                  f_.days.erase(d);
                                 }
                               });
 }
 
 void HistoryCache::offer(Session s) {
-  if (!longest_all_ && (longest_.empty() || !Longer{}(s, *longest_.rbegin()))) return;
-  longest_.insert(std::move(s));
-  while (longest_.size() > kKeptSessions) {
-    longest_.erase(std::prev(longest_.end()));
-    longest_all_ = false;
+  if (!f_.longest_all && (f_.longest.empty() || !Longer{}(s, *f_.longest.rbegin()))) return;
+  f_.longest.insert(std::move(s));
+  while (f_.longest.size() > kKeptSessions) {
+    f_.longest.erase(std::prev(f_.longest.end()));
+    f_.longest_all = false;
   }
 }
 
@@ -171,20 +191,20 @@ void HistoryCache::apply_days(EntrySpan& span, int sign, sqlite::Stmt& row) {
   int64_t rowid = row.int64(kRow);
 
   if (r.later) {
-    sessions_ += sign;
+    f_.sessions += sign;
     if (r.seconds) {
       Session s{sqlite_round_to_integer(*r.seconds), rowid, std::string(column_view(row, kStart))};
       if (sign > 0) offer(std::move(s));
-      else longest_.erase(s);
+      else f_.longest.erase(s);
     }
   }
 
   if (!r.parsed) return;
   if (sign < 0) {
-    auto p = pending_start_.find(rowid);
-    if (p != pending_start_.end()) {
-      pending_.erase({p->second, rowid});
-      pending_start_.erase(p);
+    auto p = f_.pending_start.find(rowid);
+    if (p != f_.pending_start.end()) {
+      f_.pending.erase({p->second, rowid});
+      f_.pending_start.erase(p);
       return;
     }
     if (r.in_range) add_slices(-1, r.start, r.end);
@@ -200,22 +220,23 @@ void HistoryCache::apply_days(EntrySpan& span, int sign, sqlite::Stmt& row) {
   std::string key = sqlite3_column_type(row.raw(), kStart) == SQLITE_TEXT
                         ? std::string(column_view(row, kStart))
                         : std::string();
-  pending_.insert({key, rowid});
-  pending_start_[rowid] = std::move(key);
+  f_.pending.insert({key, rowid});
+  f_.pending_start[rowid] = std::move(key);
 }
 
 void HistoryCache::build_days(sqlite::Conn& c) {
   sqlite::Stmt st(c,
                   "SELECT rowid, project_id, start, end FROM time_entries INDEXED BY "
                   "idx_entries_finished WHERE end IS NOT NULL");
-  EntrySpan span(c, kSince, until_);
+  EntrySpan span(c, kSince, f_.until);
   while (st.step()) apply_days(span, 1, st);
-  days_built_ = true;
+  f_.days_built = true;
+  built_now_ = true;
 }
 
 void HistoryCache::find_longest(sqlite::Conn& c) {
-  longest_.clear();
-  longest_all_ = true;
+  f_.longest.clear();
+  f_.longest_all = true;
   sqlite::Stmt st(c, "SELECT rowid, project_id, start, end FROM time_entries WHERE end IS NOT NULL");
   EntrySpan span(c);
   while (st.step()) {
@@ -226,29 +247,41 @@ void HistoryCache::find_longest(sqlite::Conn& c) {
 }
 
 AllTimeStats HistoryCache::all_time_stats(sqlite::Conn& c, const Clock& clock) {
-  if (!catch_up(c)) return fresh_all_time_stats(c, clock);
+  // A transaction of the caller's may yet be rolled back.
+  if (!sqlite3_get_autocommit(c.raw())) return fresh_all_time_stats(c, clock);
+  AllTimeStats out;
+  {
+    sqlite::Tx read(c);
+    out = catch_up(c) ? answer_days(c, clock) : fresh_all_time_stats(c, clock);
+    read.commit();
+  }
+  maybe_keep(c);
+  return out;
+}
+
+AllTimeStats HistoryCache::answer_days(sqlite::Conn& c, const Clock& clock) {
   std::string until = stats_parts::all_time_until(clock);
-  // Settled figures hold only for clock readings from until_ on.
-  if (days_built_ && until < until_) forget();
+  // Settled figures hold only for clock readings from f_.until on.
+  if (f_.days_built && until < f_.until) forget();
   try {
-    if (until != until_ || !days_built_) {
-      until_ = until;
-      until_at_ = parse_instant(until_);
+    if (until != f_.until || !f_.days_built) {
+      f_.until = until;
+      until_at_ = parse_instant(f_.until);
     }
-    if (!days_built_) build_days(c);
-    if (longest_.empty() && !longest_all_) find_longest(c);
+    if (!f_.days_built) build_days(c);
+    if (f_.longest.empty() && !f_.longest_all) find_longest(c);
 
     // The entries that wait for the clock and start by now: settled now, or
     // counted as far as the clock reads, beside the settled days. Those that
     // start later count for nothing yet.
     DayMap overlay;
     bool waiting = false;
-    auto last = pending_.upper_bound({until_, INT64_MAX});
-    if (pending_.begin() != last) {
+    auto last = f_.pending.upper_bound({f_.until, INT64_MAX});
+    if (f_.pending.begin() != last) {
       sqlite::Stmt one(c, "SELECT start, end FROM time_entries WHERE rowid = ?1", sqlite::Stmt::kKeep);
-      EntrySpan span(c, kSince, until_);
+      EntrySpan span(c, kSince, f_.until);
       static const Instant lo = parse_instant(kSince);
-      for (auto it = pending_.begin(); it != last;) {
+      for (auto it = f_.pending.begin(); it != last;) {
         one.reset();
         one.bind(1, it->second);
         if (!one.step()) {
@@ -260,8 +293,8 @@ AllTimeStats HistoryCache::all_time_stats(sqlite::Conn& c, const Clock& clock) {
         if (r.in_range && r.end <= until_at_) {
           add_slices(1, r.start, r.end);
           answer_.reset();
-          pending_start_.erase(it->second);
-          it = pending_.erase(it);
+          f_.pending_start.erase(it->second);
+          it = f_.pending.erase(it);
           continue;
         }
         if (r.in_range) {
@@ -274,17 +307,17 @@ AllTimeStats HistoryCache::all_time_stats(sqlite::Conn& c, const Clock& clock) {
     }
     if (answer_ && !waiting) return *answer_;
     stats_parts::Longest longest;
-    if (!longest_.empty()) {
-      longest.seconds = longest_.begin()->seconds;
-      longest.start = longest_.begin()->start;
+    if (!f_.longest.empty()) {
+      longest.seconds = f_.longest.begin()->seconds;
+      longest.start = f_.longest.begin()->start;
     }
     if (!waiting) {
-      answer_ = stats_parts::summarise(c, days_, sessions_ > 0, longest);
+      answer_ = stats_parts::summarise(c, f_.days, f_.sessions > 0, longest);
       return *answer_;
     }
-    DayMap days = days_;
+    DayMap days = f_.days;
     for (const auto& [d, secs] : overlay) days[d] += secs;
-    return stats_parts::summarise(c, days, sessions_ > 0, longest);
+    return stats_parts::summarise(c, days, f_.sessions > 0, longest);
   } catch (...) {
     forget();
     throw;
@@ -298,42 +331,53 @@ void HistoryCache::apply_projects(EntrySpan& span, int sign, sqlite::Stmt& row) 
   EntrySpan::Row r = span.measure(row, kStart, kEnd);
   if (!r.later || !r.seconds) return;
   std::string_view id = column_view(row, kProject);
-  auto it = sums_.find(id);
+  auto it = f_.sums.find(id);
   if (sign > 0) {
-    if (it == sums_.end()) it = sums_.emplace(std::string(id), stats_parts::ProjectSum{}).first;
+    if (it == f_.sums.end()) it = f_.sums.emplace(std::string(id), stats_parts::ProjectSum{}).first;
     // A length that cannot be taken out again exactly: no cache for it.
-    if (!it->second.add(*r.seconds)) projects_built_ = false;
+    if (!it->second.add(*r.seconds)) f_.projects_built = false;
     return;
   }
-  if (it == sums_.end()) return;  // cannot happen: added before
+  if (it == f_.sums.end()) return;  // cannot happen: added before
   it->second.remove(*r.seconds);
-  if (it->second.count() == 0) sums_.erase(it);
+  if (it->second.count() == 0) f_.sums.erase(it);
 }
 
 void HistoryCache::build_projects(sqlite::Conn& c) {
-  sums_.clear();
-  projects_built_ = true;
+  f_.sums.clear();
+  f_.projects_built = true;
   sqlite::Stmt st(c,
                   "SELECT rowid, project_id, start, end FROM time_entries NOT INDEXED"
                   " WHERE end IS NOT NULL AND project_id IS NOT NULL");
   EntrySpan span(c);
   while (st.step()) apply_projects(span, 1, st);
+  built_now_ = true;
 }
 
 std::vector<ProjectTotal> HistoryCache::project_totals(sqlite::Conn& c) {
-  if (!catch_up(c)) return fresh_project_totals(c);
-  try {
-    if (!projects_built_) build_projects(c);
-  } catch (...) {
-    forget();
-    throw;
-  }
+  if (!sqlite3_get_autocommit(c.raw())) return fresh_project_totals(c);
   std::vector<ProjectTotal> out;
-  out.reserve(sums_.size());
-  for (const auto& [id, sum] : sums_) out.push_back({id, sum.rounded()});
-  // An inexact length was added: these totals are right, but cannot follow
-  // a change, so the next call reads every row again.
-  if (!projects_built_) sums_.clear();
+  {
+    sqlite::Tx read(c);
+    if (!catch_up(c)) {
+      out = fresh_project_totals(c);
+      read.commit();
+      return out;
+    }
+    try {
+      if (!f_.projects_built) build_projects(c);
+    } catch (...) {
+      forget();
+      throw;
+    }
+    out.reserve(f_.sums.size());
+    for (const auto& [id, sum] : f_.sums) out.push_back({id, sum.rounded()});
+    // An inexact length was added: these totals are right, but cannot
+    // follow a change, so the next call reads every row again.
+    if (!f_.projects_built) f_.sums.clear();
+    read.commit();
+  }
+  maybe_keep(c);
   return out;
 }
 

@@ -1,25 +1,26 @@
 // The whole-history statistics (all_time_stats, project_totals) kept with
-// the connection and brought up to date with the rows written since the
-// last call, so that a call after a small change costs what changed.
+// the connection and in the database file, brought up to date with the rows
+// written since: a call after a small change, by any connection or program,
+// and the first call of a new process cost what changed.
 //
-// Every insert, delete and update of a finished entry's times or project
-// through the connection, whoever makes it (commands, sync, restore,
-// imports, foreign-key actions), is logged by temporary triggers into a
-// temporary table, which a rolled-back write takes back with it. A call
-// applies the log to what it keeps. It starts over from every row when
-// another connection has written (PRAGMA data_version), the zone changed,
-// the clock went back, or the log grew too long to be worth reading; inside
-// an open transaction it computes afresh and keeps nothing.
+// The file's triggers log every change of a finished entry's times or
+// project and count it (db/history_log.h). A call reads, in one read
+// transaction, the count and the log since the figures' stamp, and applies
+// it; a gap in the log (more changes than it keeps, a write the triggers
+// may have missed), a change of zone or of its rules, or the clock going
+// back makes it read every row. Writes to other tables cost nothing. The
+// figures are written back to the file after a full read and every few
+// hundred changes, which also prunes the log. Inside an open transaction a
+// call computes afresh and keeps nothing.
 #pragma once
 #include <cstdint>
-#include <map>
 #include <optional>
-#include <set>
 #include <string>
 #include <vector>
 
 #include "app/clock.h"
 #include "commands/entry_span.h"
+#include "commands/history_kept.h"
 #include "commands/stats.h"
 #include "commands/stats_parts.h"
 #include "db/sqlite.h"
@@ -32,24 +33,20 @@ class HistoryCache {
   std::vector<ProjectTotal> project_totals(sqlite::Conn& c);
 
  private:
-  struct Session {
-    int64_t seconds = 0;
-    int64_t row = 0;
-    std::string start;
-  };
-  // Longer first; of equal length the earlier row, as the query orders them.
-  struct Longer {
-    bool operator()(const Session& a, const Session& b) const {
-      return a.seconds != b.seconds ? a.seconds > b.seconds : a.row < b.row;
-    }
-  };
+  using Session = HistoryFigures::Session;
+  using Longer = HistoryFigures::Longer;
 
-  // Applies the log; false when the cache cannot be used now.
+  // Brings the figures to the stamp of the open read transaction; false
+  // when they cannot be kept now.
   bool catch_up(sqlite::Conn& c);
+  void load(sqlite::Conn& c, int64_t stamp);
+  // Best effort, after the read transaction ended.
+  void maybe_keep(sqlite::Conn& c);
   void forget();
   void build_days(sqlite::Conn& c);
   void build_projects(sqlite::Conn& c);
   void find_longest(sqlite::Conn& c);
+  AllTimeStats answer_days(sqlite::Conn& c, const Clock& clock);
   // One row of the log or of a full scan: sign +1 adds the entry, -1 takes
   // it out. Columns: rowid, project_id, start, end.
   void apply_days(EntrySpan& span, int sign, sqlite::Stmt& row);
@@ -57,30 +54,17 @@ class HistoryCache {
   void add_slices(int sign, const Instant& start, const Instant& end);
   void offer(Session s);
 
-  std::optional<std::string> zone_;  // TZ, or none when unset
-  int64_t data_version_ = -1;
+  std::optional<std::optional<std::string>> zone_;  // TZ as last seen
+  std::string zone_identity_;
+  int64_t stamp_ = -1;       // the log count the figures are at; -1: none
+  int64_t kept_stamp_ = -1;  // the stamp of the figures in the file, as last written or read
+  bool built_now_ = false;   // a full read since they were last written
+  bool file_read_ = false;   // the file's figures were looked at
 
-  // ---- all_time_stats ----
-  bool days_built_ = false;
-  std::string until_;  // day figures are settled up to here
+  HistoryFigures f_;
   Instant until_at_;
-  DayMap days_;
-  std::map<local::Date, int64_t> slices_;  // slices per date; a date goes at 0
-  // Finished entries whose day figures depend on the clock: they end after
-  // until_ or start after it (or lie before 1970), by start text (empty for
-  // a start that is not text) and rowid. Those that start by until_ are read
-  // again on each call; the others count for nothing yet.
-  std::set<std::pair<std::string, int64_t>> pending_;
-  std::map<int64_t, std::string> pending_start_;
   stats_parts::DayFinder finder_;
-  int64_t sessions_ = 0;  // finished entries that end after they start
-  std::set<Session, Longer> longest_;  // the longest of all, at most kKeptSessions
-  bool longest_all_ = true;            // holds every measured session
   std::optional<AllTimeStats> answer_;
-
-  // ---- project_totals ----
-  bool projects_built_ = false;
-  std::map<std::string, stats_parts::ProjectSum, std::less<>> sums_;
 };
 
 // The cache kept with c, made on first use.

@@ -140,6 +140,20 @@ void ProjectSum::remove(double v) {
   fixed_ -= to_fixed(v);
 }
 
+ProjectSum::Kept ProjectSum::kept() const {
+  return {static_cast<int64_t>(fixed_ >> 64), static_cast<uint64_t>(fixed_), count_};
+}
+
+ProjectSum ProjectSum::from_kept(const Kept& k) {
+  ProjectSum s;
+  s.fixed_ = (static_cast<Fixed>(k.hi) << 64) | static_cast<Fixed>(k.lo);
+  s.count_ = k.count;
+  // Only the exact sum answers; should an inexact length come in, the
+  // cache reads every row again.
+  s.kbn_sum_ = std::ldexp(static_cast<double>(s.fixed_), -kFractionBits);
+  return s;
+}
+
 int64_t ProjectSum::rounded() const {
   if (!exact()) {
     double sum = std::isnan(kbn_err_) ? kbn_sum_ : kbn_sum_ + kbn_err_;

@@ -1,9 +1,10 @@
 // Statistics over finished time entries: seconds per local day, per project
 // and a summary of the whole history. Read-only; callers hold Db.
 //
-// The two whole-history figures are kept with the connection and brought up
-// to date with the rows written since the last call (history_cache.h): a
-// call after a small change costs what changed, not what is stored.
+// The two whole-history figures are kept with the connection and in the
+// file, and brought up to date with the rows written since (history_cache.h):
+// a call after a small change, or a new process's first, costs what changed,
+// not what is stored.
 #pragma once
 #include <cstdint>
 #include <map>

@@ -77,6 +77,16 @@ class ProjectSum {
   // Whether v can be summed exactly.
   static bool exact_value(double v);
 
+  // An exact sum as it is kept between runs.
+  struct Kept {
+    int64_t hi = 0;
+    uint64_t lo = 0;
+    int64_t count = 0;
+  };
+  // Only for an exact() sum.
+  Kept kept() const;
+  static ProjectSum from_kept(const Kept& k);
+
  private:
   __extension__ typedef __int128 Fixed;
   static constexpr int kFractionBits = 40;

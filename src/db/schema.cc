@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "app/ids.h"
+#include "db/history_log.h"
 #include "db/span_index.h"
 #include "time/timestamp.h"
 #include "util/error.h"
@@ -259,6 +260,7 @@ void init(sqlite::Conn& c) {
 
   make_rules_unique(c);
   add_read_indexes(c);
+  install_history_log(c);
 
   if (!get_meta(c, "device_id")) set_meta(c, "device_id", new_uuid_v4());
   tx.commit();

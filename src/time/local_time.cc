@@ -5,9 +5,12 @@
 #include <array>
 #include <charconv>
 #include <cstdlib>
+#include <filesystem>
 #include <utility>
 
 #include "util/decimal.h"
+#include "util/error.h"
+#include "util/file_io.h"
 
 namespace bc::local {
 namespace {
@@ -199,6 +202,27 @@ std::optional<std::string> zone_setting() {
   const char* tz = std::getenv("TZ");
   if (!tz) return std::nullopt;
   return std::string(tz);
+}
+
+std::string zone_identity() {
+  std::optional<std::string> tz = zone_setting();
+  std::filesystem::path rules = "/etc/localtime";
+  std::string out = tz ? "TZ=" + *tz : std::string("TZ unset");
+  if (tz) {
+    std::string_view name(*tz);
+    if (!name.empty() && name.front() == ':') name.remove_prefix(1);
+    if (name.empty()) return out;
+    const char* dir = std::getenv("TZDIR");
+    rules = name.front() == '/' ? std::filesystem::path(name)
+                                : std::filesystem::path(dir && *dir ? dir : "/usr/share/zoneinfo") / name;
+  }
+  out += '\0';
+  try {
+    // No zone file is larger; a rule text in TZ names none.
+    out += read_regular_file(rules, size_t{1} << 20).data;
+  } catch (const Error&) {
+  }
+  return out;
 }
 
 }  // namespace bc::local

@@ -35,6 +35,10 @@ std::optional<Date> parse_date(std::string_view yyyy_mm_dd);
 // The zone setting local time follows: TZ as set, or none when unset (then
 // /etc/localtime). A change of it can change every local date.
 std::optional<std::string> zone_setting();
+// The setting and the bytes of the rules file it names (or of
+// /etc/localtime), for figures kept between runs: a change of the zone or of
+// its rules changes this text.
+std::string zone_identity();
 
 // The earliest instant whose local date is on or after d. Correct also where
 // local midnight does not exist or happens twice.

@@ -101,73 +101,103 @@ void remove_leftover(const fs::path& tmp) {
   if (::unlink(tmp.c_str()) != 0 && errno != ENOENT) throw Error(path_error_text(tmp, errno));
 }
 
-// tmp must not exist: it is created exclusively, so a link planted under its
-// name is never written through. keep_mode: an existing target's
-// permissions carry over to the new file.
-void write_through(const fs::path& target, const fs::path& tmp, std::string_view data, mode_t mode,
-                   bool keep_mode) {
-  fs::path dir = target.parent_path();
-  if (dir.empty()) dir = ".";
-  Fd f;
-  f.fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
-  if (f.fd < 0) throw Error(path_error_text(target, errno));
+}  // namespace
+
+fs::path temporary_name_for(const fs::path& target) { return temp_beside(target); }
+
+AtomicFile::AtomicFile(const fs::path& named, mode_t new_file_mode) : keep_mode_(true) {
+  target_ = follow_links(named);
+  struct stat st {};
+  if (::stat(target_.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) throw not_regular(named);
+  tmp_ = temp_beside(target_);
+  remove_leftover(tmp_);
+  open(new_file_mode);
+}
+
+AtomicFile::AtomicFile(const fs::path& target, const fs::path& tmp) : target_(target), tmp_(tmp) {
+  // A leftover of an interrupted write (or anything planted under the name)
+  // goes first.
+  remove_leftover(tmp_);
+  open(0666);
+}
+
+// tmp_ must not exist: it is created exclusively, so a link planted under
+// its name is never written through.
+void AtomicFile::open(mode_t mode) {
+  fd_ = ::open(tmp_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
   // Errors name the target: the temporary name means nothing to the user.
-  auto fail = [&](int err) {
-    if (f.fd >= 0) ::close(f.fd);
-    f.fd = -1;
-    ::unlink(tmp.c_str());
-    throw Error(path_error_text(target, err));
-  };
+  if (fd_ < 0) throw Error(path_error_text(target_, errno));
+}
+
+AtomicFile::~AtomicFile() {
+  if (fd_ < 0) return;
+  ::close(fd_);
+  ::unlink(tmp_.c_str());
+}
+
+void AtomicFile::fail(int err) {
+  if (fd_ >= 0) ::close(fd_);
+  fd_ = -1;
+  ::unlink(tmp_.c_str());
+  throw Error(path_error_text(target_, err));
+}
+
+void AtomicFile::write(std::string_view data) {
+  if (fd_ < 0) throw Error(path_error_text(target_, EBADF));
   // A large file is handed to the disk piece by piece while the rest is
-  // still being copied, so the fsync below finds most of it written already.
-  // Only a hint: the fsync is what makes the file durable.
+  // still being made, so the fsync of commit finds most of it written
+  // already. Only a hint: the fsync is what makes the file durable.
   constexpr size_t kPiece = size_t{8} << 20;
   size_t off = 0;
-  size_t flushed = 0;
   while (off < data.size()) {
-    size_t want = std::min(data.size() - off, kPiece - (off - flushed));
-    ssize_t n = ::write(f.fd, data.data() + off, want);
+    size_t want = std::min(data.size() - off, kPiece - (written_ - flushed_));
+    ssize_t n = ::write(fd_, data.data() + off, want);
     if (n < 0) {
       if (errno == EINTR) continue;
       fail(errno);
     }
     off += static_cast<size_t>(n);
-    if (off - flushed == kPiece) {
-      ::sync_file_range(f.fd, static_cast<off_t>(flushed), static_cast<off_t>(kPiece),
-                        SYNC_FILE_RANGE_WRITE);
-      flushed = off;
+    written_ += static_cast<size_t>(n);
+    if (written_ - flushed_ == kPiece) {
+      ::sync_file_range(fd_, static_cast<off_t>(flushed_), static_cast<off_t>(kPiece), SYNC_FILE_RANGE_WRITE);
+      flushed_ = written_;
     }
   }
+}
+
+void AtomicFile::commit() {
+  if (fd_ < 0) throw Error(path_error_text(target_, EBADF));
+  fs::path dir = target_.parent_path();
+  if (dir.empty()) dir = ".";
   struct stat st {};
-  if (keep_mode && ::stat(target.c_str(), &st) == 0) ::fchmod(f.fd, st.st_mode & 07777);
-  if (::fsync(f.fd) != 0) fail(errno);
-  int rc = ::close(f.fd);
-  f.fd = -1;
-  if (rc != 0) fail(errno);
-  if (::rename(tmp.c_str(), target.c_str()) != 0) fail(errno);
+  if (keep_mode_ && ::stat(target_.c_str(), &st) == 0) ::fchmod(fd_, st.st_mode & 07777);
+  if (::fsync(fd_) != 0) fail(errno);
+  int rc = ::close(fd_);
+  fd_ = -1;
+  if (rc != 0) {
+    ::unlink(tmp_.c_str());
+    throw Error(path_error_text(target_, errno));
+  }
+  if (::rename(tmp_.c_str(), target_.c_str()) != 0) {
+    int err = errno;
+    ::unlink(tmp_.c_str());
+    throw Error(path_error_text(target_, err));
+  }
   Fd d;
   d.fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (d.fd >= 0) ::fsync(d.fd);
 }
 
-}  // namespace
-
-fs::path temporary_name_for(const fs::path& target) { return temp_beside(target); }
-
 void write_file_atomic(const fs::path& named, std::string_view data, mode_t new_file_mode) {
-  const fs::path target = follow_links(named);
-  struct stat st {};
-  if (::stat(target.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) throw not_regular(named);
-  const fs::path tmp = temp_beside(target);
-  remove_leftover(tmp);
-  write_through(target, tmp, data, new_file_mode, true);
+  AtomicFile f(named, new_file_mode);
+  f.write(data);
+  f.commit();
 }
 
 void write_file_atomic_via(const fs::path& target, const fs::path& tmp, std::string_view data) {
-  // A leftover of an interrupted write (or anything planted under the name)
-  // goes first.
-  remove_leftover(tmp);
-  write_through(target, tmp, data, 0666, false);
+  AtomicFile f(target, tmp);
+  f.write(data);
+  f.commit();
 }
 
 }  // namespace bc

@@ -35,6 +35,33 @@ LimitedRead read_regular_file(const std::filesystem::path& path, size_t limit);
 void write_file_atomic(const std::filesystem::path& target, std::string_view data,
                        mode_t new_file_mode = 0600);
 
+// The same, for a file written piece by piece as it is made: nothing is at
+// the target until commit(), and a file dropped before commit() removes its
+// temporary file. Errors as write_file_atomic's.
+class AtomicFile {
+ public:
+  // As write_file_atomic.
+  explicit AtomicFile(const std::filesystem::path& target, mode_t new_file_mode = 0600);
+  // As write_file_atomic_via.
+  AtomicFile(const std::filesystem::path& target, const std::filesystem::path& tmp);
+  ~AtomicFile();
+  AtomicFile(const AtomicFile&) = delete;
+  AtomicFile& operator=(const AtomicFile&) = delete;
+
+  void write(std::string_view data);
+  // Flushes the file to disk and renames it over the target.
+  void commit();
+
+ private:
+  void open(mode_t mode);
+  [[noreturn]] void fail(int err);
+
+  std::filesystem::path target_, tmp_;
+  bool keep_mode_ = false;
+  int fd_ = -1;
+  size_t written_ = 0, flushed_ = 0;
+};
+
 // The temporary name write_file_atomic uses for target (links not followed).
 std::filesystem::path temporary_name_for(const std::filesystem::path& target);
 

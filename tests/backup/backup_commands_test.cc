@@ -200,6 +200,31 @@ TEST(BackupCommands, ExportReplacesAnEarlierFileWholeAndKeepsItOnFailure) {
   EXPECT_EQ(std::distance(fs::directory_iterator(t.dir.path()), fs::directory_iterator()), 3);
 }
 
+// A backup of many pieces reads back as the whole text; a row that fails
+// after pieces were written leaves the earlier backup and no temporary file.
+TEST(BackupCommands, ALargeExportIsWholeAndALateFailureLeavesNothing) {
+  TestApp t;
+  fill(t);
+  t.exec("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 20000) "
+         "INSERT INTO time_entries (id, project_id, description, start, end, created_at) "
+         "SELECT 'big' || i, NULL, 'A description long enough to fill several pieces of text, \u00e9 "
+         "and \"quotes\" ' || i, '2024-01-01T00:00:00.000Z', '2024-01-01T01:00:00.000Z', 'c' FROM n;"
+         "INSERT INTO activity_segments (id, app, start, end, created_at) "
+         "VALUES ('late', 'Editor', 'a', 'b', 'c');");
+  fs::path file = t.dir.path() / "b.bcbackup";
+  ASSERT_TRUE(t.call("export_backup", args(file, kPass)).ok);
+  const std::string first = slurp(file);
+  ASSERT_GT(first.size(), size_t{3} << 20);
+  EXPECT_TRUE(decrypt(first, kPass) == data_text(t)) << "the pieces do not make the whole text";
+
+  t.exec("UPDATE activity_segments SET start = x'00' WHERE id = 'late'");
+  Answer a = t.call("export_backup", args(file, kPass));
+  EXPECT_FALSE(a.ok);
+  EXPECT_EQ(a.body, "Invalid column type Blob at index: 3, name: start");
+  EXPECT_TRUE(slurp(file) == first) << "the earlier backup changed";
+  EXPECT_EQ(std::distance(fs::directory_iterator(t.dir.path()), fs::directory_iterator()), 3);
+}
+
 TEST(BackupCommands, ExportThatFailsWhileWritingKeepsTheEarlierBackup) {
   TestApp t;
   fill(t);

@@ -82,7 +82,7 @@ TEST(ChangeStamps, TriggersOfAnOlderDefinitionAreReplacedOnce) {
   const std::string all = "SELECT group_concat(name || sql, '|') FROM sqlite_master WHERE type = 'trigger'";
   t.db().with([](sqlite::Conn& c) { init(c); });
   const std::string upgraded = *t.query_text(all);
-  EXPECT_EQ(t.query_int("SELECT COUNT(*) FROM sqlite_master WHERE type = 'trigger'"), 9);
+  EXPECT_EQ(t.query_int("SELECT COUNT(*) FROM sqlite_master WHERE type = 'trigger' AND name LIKE '%_sync_%'"), 9);
   EXPECT_NE(t.query_text("SELECT sql FROM sqlite_master WHERE name = 'projects_sync_upd'")->find("+0.001 seconds"),
             std::string::npos);
   t.db().with([](sqlite::Conn& c) { init(c); });

@@ -94,6 +94,9 @@ const std::map<std::string, Names>& new_layout() {
         "tax_amount", "total", "notes", "business_name", "business_details", "client_details", "logo", "due_date",
         "payment_link", "expenses_json", "lines_json", "created_at"}},
       {"client_billing", {"client", "details"}},
+      {"history_stamp", {"id", "n"}},
+      {"history_log", {"seq", "kind", "rid", "project_id", "start", "end"}},
+      {"history_kept", {"id", "stamp", "zone", "body"}},
       {"team_members",
        {"id", "member", "from_ts", "to_ts", "total_seconds", "total_amount", "entries_json", "imported_at"}},
   };
@@ -146,7 +149,9 @@ TEST_F(DbFile, NewDatabaseHasTheWholeLayout) {
   EXPECT_EQ(names, (std::set<std::string>{"projects_sync_ins", "projects_sync_upd", "projects_sync_del",
                                           "time_entries_sync_ins", "time_entries_sync_upd",
                                           "time_entries_sync_del", "assignment_rules_sync_ins",
-                                          "assignment_rules_sync_upd", "assignment_rules_sync_del"}));
+                                          "assignment_rules_sync_upd", "assignment_rules_sync_del",
+                                          "history_log_ins", "history_log_del", "history_log_upd",
+                                          "history_log_replace_upd"}));
 
   EXPECT_EQ(text1(c, "PRAGMA journal_mode"), "wal");
   EXPECT_EQ(int1(c, "PRAGMA foreign_keys"), 1);

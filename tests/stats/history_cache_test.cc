@@ -4,6 +4,7 @@
 #include "commands/history_cache.h"
 
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
 #include <filesystem>
 #include <fstream>
@@ -275,6 +276,186 @@ TEST_F(HistoryCacheTest, LongestSessionAfterTheLongestAreDeleted) {
     t.exec("DELETE FROM time_entries WHERE id = 's" + std::to_string(i) + "'");
   }
   EXPECT_EQ(cached(), fresh());
+}
+// ---- figures kept across connections and launches ----
+
+// Page requests of c since the last call: what a call read.
+int64_t pages_read(sqlite::Conn& c) {
+  int64_t total = 0;
+  for (int op : {SQLITE_DBSTATUS_CACHE_HIT, SQLITE_DBSTATUS_CACHE_MISS}) {
+    int cur = 0, hi = 0;
+    sqlite3_db_status(c.raw(), op, &cur, &hi, 1);
+    total += cur;
+  }
+  return total;
+}
+
+// A history long enough that reading every row shows in the page count.
+struct KeptFiguresTest : HistoryCacheTest {
+  KeptFiguresTest() {
+    t.exec(
+        "WITH RECURSIVE n(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM n WHERE i < 19999)"
+        " INSERT INTO time_entries (id, project_id, start, end, created_at)"
+        " SELECT 'h' || i, CASE i % 3 WHEN 0 THEN 'p1' WHEN 1 THEN 'p2' ELSE NULL END,"
+        " strftime('%Y-%m-%dT%H:%M:%fZ', 1600000000 + i * 4000, 'unixepoch'),"
+        " strftime('%Y-%m-%dT%H:%M:%fZ', 1600000000 + i * 4000 + 1800 + i % 977, 'unixepoch'), 'x' FROM n");
+  }
+  // A new process's connection to the same file, as the application opens it.
+  sqlite::Conn launch() {
+    sqlite::Conn c = sqlite::Conn::open(t.db_path().string(), false);
+    db::init(c);
+    return c;
+  }
+  static std::string figures(sqlite::Conn& c, const Clock& clock) {
+    return dump_compact(Json(all_time_stats(c, clock))) + " " + dump_compact(Json(project_totals(c)));
+  }
+  static std::string from_scratch(sqlite::Conn& c, const Clock& clock) {
+    return dump_compact(Json(fresh_all_time_stats(c, clock))) + " " +
+           dump_compact(Json(fresh_project_totals(c)));
+  }
+  // Pages that reading every row takes, measured on a connection of its own.
+  int64_t full_read_pages() {
+    sqlite::Conn c = sqlite::Conn::open(t.db_path().string(), false);
+    pages_read(c);
+    from_scratch(c, t.clock);
+    return pages_read(c);
+  }
+};
+
+// Writes by the sampler's and other connections: figures equal a reading
+// of every row, and a write that cannot change them, or a small one, costs
+// the cache a few pages instead of every row.
+TEST_F(KeptFiguresTest, OtherConnectionsWritesCostWhatTheyChanged) {
+  const int64_t full = full_read_pages();
+  struct Case {
+    const char* what;
+    const char* sql;
+    bool changes_figures;
+  };
+  const Case cases[] = {
+      {"activity segment", "INSERT INTO activity_segments (id, app, start, end, created_at) VALUES"
+                           " ('s1', 'Editor', '2024-04-30T10:00:00.000Z', '2024-04-30T10:00:05.000Z', 'x')",
+       false},
+      {"segment extended", "UPDATE activity_segments SET end = '2024-04-30T10:00:10.000Z' WHERE id = 's1'", false},
+      {"setting", "INSERT INTO meta (key, value) VALUES ('auto_tracking', 'on')", false},
+      {"description only", "UPDATE time_entries SET description = 'd' WHERE id = 'h10'", false},
+      {"insert", "INSERT INTO time_entries (id, project_id, start, end, created_at) VALUES"
+                 " ('n1', 'p3', '2024-04-29T08:00:00.000Z', '2024-04-29T17:00:00.000Z', 'x')",
+       true},
+      {"update", "UPDATE time_entries SET end = '2021-01-01T00:00:00.000Z', project_id = 'p3' WHERE id = 'h5'",
+       true},
+      {"delete", "DELETE FROM time_entries WHERE id = 'h6'", true},
+      {"running entry", "INSERT INTO time_entries (id, project_id, start, created_at) VALUES"
+                        " ('run', 'p1', '2024-05-01T08:00:00.000Z', 'x')",
+       false},
+      {"project deleted", "DELETE FROM projects WHERE id = 'p3'", true},
+      {"sync's upsert", "INSERT INTO time_entries (id, project_id, start, end, created_at) VALUES"
+                        " ('h7', 'p1', '2022-02-02T08:00:00.000Z', '2022-02-03T08:00:00.000Z', 'x')"
+                        " ON CONFLICT(id) DO UPDATE SET start = excluded.start, end = excluded.end",
+       true},
+      {"id changed over another's", "UPDATE OR REPLACE time_entries SET id = 'h8' WHERE id = 'h9'", true},
+  };
+  sqlite::Conn other = launch();  // foreign keys on, as every connection of the application
+  std::string before = cached();
+  for (const Case& k : cases) {
+    other.exec(k.sql);
+    std::string after = t.db().with([&](sqlite::Conn& c) {
+      pages_read(c);
+      std::string f = figures(c, t.clock);
+      // A replace is read as a gap: every row again.
+      if (std::string(k.what) != "id changed over another's") {
+        EXPECT_LT(pages_read(c) * 5, full) << k.what << ": read like every row";
+      }
+      return f;
+    });
+    EXPECT_EQ(after, fresh()) << k.what;
+    EXPECT_EQ(after != before, k.changes_figures) << k.what;
+    before = after;
+  }
+}
+
+// A new process starts from the figures the file keeps, brings them up to
+// date with what other connections wrote since, and reads few pages.
+TEST_F(KeptFiguresTest, ANewProcessPaysOnlyTheChanges) {
+  const int64_t full = full_read_pages();
+  // Waits for the clock: counted as far as it has come.
+  insert("late", "p1", "2024-05-02T06:00:00.000Z", "2024-05-03T12:00:00.000Z");
+  cached();  // a full read: kept in the file
+  {
+    sqlite::Conn other = launch();
+    other.exec("UPDATE time_entries SET end = '2021-06-01T00:00:00.000Z' WHERE id = 'h100'");
+    other.exec("DELETE FROM time_entries WHERE id = 'h200'");
+    other.exec("INSERT INTO time_entries (id, project_id, start, end, created_at) VALUES"
+               " ('n1', 'p1', '2024-04-20T08:00:00.000Z', '2024-04-20T10:00:00.000Z', 'x')");
+  }
+  sqlite::Conn next = launch();
+  test::FixedClock later;
+  later.advance(std::chrono::hours(30));
+  pages_read(next);
+  std::string first = figures(next, later);
+  EXPECT_LT(pages_read(next) * 5, full);
+  EXPECT_EQ(first, from_scratch(next, later));
+  EXPECT_EQ(cached(), fresh());  // and the first process follows too
+}
+
+// Whatever happened to the file between launches, the first figures equal a
+// reading of every row and no call fails.
+TEST_F(KeptFiguresTest, TheFileChangedBehindTheCache) {
+  const fs::path copy = t.dir.path() / "older.db";
+  struct Case {
+    const char* what;
+    std::function<void(sqlite::Conn&)> edit;
+  };
+  const Case cases[] = {
+      {"triggers dropped while writing",
+       [](sqlite::Conn& c) {
+         c.exec("DROP TRIGGER history_log_upd; UPDATE time_entries SET end = '2025-01-01T00:00:00.000Z' "
+                "WHERE id = 'h1'");
+       }},
+      {"kept figures garbled", [](sqlite::Conn& c) { c.exec("UPDATE history_kept SET body = x'00ff00'"); }},
+      {"kept figures cut short",
+       [](sqlite::Conn& c) { c.exec("UPDATE history_kept SET body = substr(body, 1, length(body) - 9)"); }},
+      {"stamp row deleted, then entries changed",
+       [](sqlite::Conn& c) { c.exec("DELETE FROM history_stamp; DELETE FROM time_entries WHERE id = 'h2'"); }},
+      {"more changes than the log keeps",
+       [](sqlite::Conn& c) {
+         c.exec("UPDATE time_entries SET end = strftime('%Y-%m-%dT%H:%M:%fZ', end, '+5 seconds')"
+                " WHERE rowid % 7 = 0");
+       }},
+      {"an older copy of the file put back",
+       [&](sqlite::Conn& c) {
+         c.exec("VACUUM INTO '" + copy.string() + "'");
+         c.exec("DELETE FROM time_entries WHERE id IN ('h3', 'h4')");
+       }},
+  };
+  for (const Case& k : cases) {
+    cached();  // kept in the file as they are now
+    {
+      sqlite::Conn raw = sqlite::Conn::open(t.db_path().string(), false);
+      k.edit(raw);
+    }
+    if (std::string(k.what) == "an older copy of the file put back") {
+      cached();  // the running process keeps the newer figures, then quits
+      sqlite::Conn older = sqlite::Conn::open(copy.string(), false);
+      db::init(older);
+      EXPECT_EQ(figures(older, t.clock), from_scratch(older, t.clock)) << k.what;
+      continue;
+    }
+    sqlite::Conn next = launch();
+    EXPECT_EQ(figures(next, t.clock), from_scratch(next, t.clock)) << k.what;
+    EXPECT_EQ(cached(), fresh()) << k.what << ", in the running process";
+  }
+}
+
+// Figures kept under one zone are not taken up under another.
+TEST_F(KeptFiguresTest, AnotherZoneAtTheNextLaunch) {
+  {
+    ZoneGuard berlin("Europe/Berlin");
+    cached();
+  }
+  ZoneGuard tokyo("Asia/Tokyo");
+  sqlite::Conn next = launch();
+  EXPECT_EQ(figures(next, t.clock), from_scratch(next, t.clock));
 }
 
 }  // namespace
