@@ -61,7 +61,6 @@ export function ActivityView() {
 
   // A failed load keeps the last list, but only under the day it belongs to.
   const segments = loaded.key === day.key ? loaded.segments : [];
-
   const summary = appSummary(segments, day.from, day.to);
   const s = useStore.getState();
 
