@@ -3,12 +3,16 @@
 //   - start-up: launch to the timer view drawn (sidebar, no "Loading…") on a
 //     200,000-entry database, against launch to the bare page drawn;
 //   - memory: private memory (USS: Private_Clean + Private_Dirty) of each
-//     program and all its processes once settled, the web processes
-//     included; it does not move with what other programs share (total PSS
-//     is printed beside it);
+//     program and all its processes, the web processes included; it does not
+//     move with what other programs share (total PSS is printed beside it).
+//     A single reading lands in either of two modes tens of MiB apart, so
+//     each program is read every second for a minute from its page drawn,
+//     both at once and the same way, and judged on the median of those
+//     readings (the median over a few launches of it);
 //   - a soak with a running timer: USS growth and CPU use while it ticks, a
 //     third each with main shown and focused, shown but not focused, and
-//     closed to the tray.
+//     closed to the tray; each third's growth is the median of its last
+//     minute of readings less that of its first.
 // Needs an X display (scripts/bench.sh runs it inside scripts/with-session.sh).
 //   app_bench [soak seconds, default 600]
 #include <signal.h>
@@ -41,6 +45,8 @@ namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
 constexpr int kEntries = 200'000;
 constexpr int kRounds = 9;  // single launches vary by 10 % and more here
+constexpr int kMemoryLaunches = 3;
+constexpr int kSampleSeconds = 60;
 
 fs::path temp_dir() {
   std::string t = (fs::temp_directory_path() / "bc-app-bench-XXXXXX").string();
@@ -196,8 +202,34 @@ double cpu_seconds(pid_t root) {
 }
 
 double median(std::vector<double> v) {
+  if (v.empty()) return 0;
   std::sort(v.begin(), v.end());
   return v[v.size() / 2];
+}
+
+// One reading a second of each program, all read in the same instant.
+struct Readings {
+  std::vector<std::vector<double>> uss, pss;
+};
+
+Readings read_every_second(const std::vector<pid_t>& pids, int seconds) {
+  Readings r;
+  r.uss.resize(pids.size());
+  r.pss.resize(pids.size());
+  auto next = Clock::now();
+  for (int s = 0; s < seconds; ++s) {
+    for (size_t i = 0; i < pids.size(); ++i) {
+      r.uss[i].push_back(uss_mib(pids[i]));
+      r.pss[i].push_back(pss_mib(pids[i]));
+    }
+    next += std::chrono::seconds(1);
+    std::this_thread::sleep_until(next);
+  }
+  return r;
+}
+
+std::vector<double> slice(const std::vector<double>& v, size_t from, size_t to) {
+  return {v.begin() + static_cast<long>(std::min(from, v.size())), v.begin() + static_cast<long>(std::min(to, v.size()))};
 }
 
 }  // namespace
@@ -216,7 +248,7 @@ int main(int argc, char** argv) {
   std::vector<std::string> bare = {BC_BARE_WEBVIEW, BC_UI_DIST};
 
   std::printf("load average at the start: %s\n", load().c_str());
-  std::vector<double> app_ms, bare_ms, app_pss, bare_pss, app_uss, bare_uss;
+  std::vector<double> app_ms, bare_ms;
   for (int r = 0; r < kRounds; ++r) {
     for (int which = 0; which < 2; ++which) {
       auto t0 = Clock::now();
@@ -226,59 +258,91 @@ int main(int argc, char** argv) {
         return 1;
       }
       double ms = std::chrono::duration<double, std::milli>(Clock::now() - t0).count();
-      std::this_thread::sleep_for(std::chrono::seconds(3));
       (which ? bare_ms : app_ms).push_back(ms);
-      (which ? bare_pss : app_pss).push_back(pss_mib(p.pid));
-      (which ? bare_uss : app_uss).push_back(uss_mib(p.pid));
       stop(p);
     }
   }
   double s_app = median(app_ms), s_bare = median(bare_ms);
-  double m_app = median(app_uss), m_bare = median(bare_uss);
   std::printf("start-up to the page drawn, median of %d: application %.0f ms, bare %.0f ms, ratio %.2f (goal <= 1.20)\n",
               kRounds, s_app, s_bare, s_app / s_bare);
-  std::printf("USS settled, median of %d: application %.1f MiB, bare %.1f MiB, ratio %.2f (goal <= 1.15)\n",
-              kRounds, m_app, m_bare, m_app / m_bare);
-  std::printf("  total PSS settled: application %.1f MiB, bare %.1f MiB, ratio %.2f\n", median(app_pss),
+
+  // Both programs side by side, each from its own page drawn.
+  std::vector<double> app_uss, bare_uss, app_pss, bare_pss;
+  for (int r = 0; r < kMemoryLaunches; ++r) {
+    Proc a = launch(app, home);
+    Proc b = launch(bare, bare_home);
+    if (!wait_ready(a) || !wait_ready(b)) {
+      std::fprintf(stderr, "a program never drew its page\n");
+      return 1;
+    }
+    Readings m = read_every_second({a.pid, b.pid}, kSampleSeconds);
+    stop(a);
+    stop(b);
+    app_uss.push_back(median(m.uss[0]));
+    bare_uss.push_back(median(m.uss[1]));
+    app_pss.push_back(median(m.pss[0]));
+    bare_pss.push_back(median(m.pss[1]));
+    auto [alo, ahi] = std::minmax_element(m.uss[0].begin(), m.uss[0].end());
+    auto [blo, bhi] = std::minmax_element(m.uss[1].begin(), m.uss[1].end());
+    std::printf("  launch %d: USS median of %d readings application %.1f MiB (%.1f..%.1f), bare %.1f MiB (%.1f..%.1f)\n",
+                r + 1, kSampleSeconds, app_uss.back(), *alo, *ahi, bare_uss.back(), *blo, *bhi);
+  }
+  double m_app = median(app_uss), m_bare = median(bare_uss);
+  std::printf("USS over a minute from the page drawn, median of %d launches: application %.1f MiB, bare %.1f MiB, "
+              "ratio %.2f (goal <= 1.15)\n",
+              kMemoryLaunches, m_app, m_bare, m_app / m_bare);
+  std::printf("  total PSS the same way: application %.1f MiB, bare %.1f MiB, ratio %.2f\n", median(app_pss),
               median(bare_pss), median(app_pss) / median(bare_pss));
 
   // Soak: the running timer ticks every second, first with main shown, then
   // with main closed to the tray (where it spends most of a working day).
   Proc p = launch(app, home);
   if (!wait_ready(p)) return 1;
-  std::this_thread::sleep_for(std::chrono::seconds(5));
-  double pss0 = pss_mib(p.pid), uss0 = uss_mib(p.pid);
-  auto cpu_over = [&](int seconds) {
+  int third = std::max(2, soak / 3);
+  // A third's first and last minute, or its halves when it is shorter.
+  int window = std::min(kSampleSeconds, third / 2);
+  struct Third {
+    const char* name;
+    double cpu, first, last;
+    int rest;
+  };
+  auto soak_third = [&](const char* name, int seconds, int rest) {
     double c0 = cpu_seconds(p.pid);
     auto t0 = Clock::now();
-    std::this_thread::sleep_for(std::chrono::seconds(seconds));
+    Readings m = read_every_second({p.pid}, seconds);
     double wall = std::chrono::duration<double>(Clock::now() - t0).count();
-    return (cpu_seconds(p.pid) - c0) / wall * 100.0;
+    const auto& u = m.uss[0];
+    return Third{name, (cpu_seconds(p.pid) - c0) / wall * 100.0, median(slice(u, 0, window)),
+                 median(slice(u, u.size() - std::min<size_t>(u.size(), window), u.size())), rest};
   };
-  int third = std::max(1, soak / 3);
   kill(p.pid, SIGWINCH);
   int rest_focused = read_rest(p);
-  double cpu_focused = cpu_over(third);
+  Third focused = soak_third("main shown and focused", third, rest_focused);
   kill(p.pid, SIGWINCH);
   int rest_unfocused = read_rest(p);
-  double cpu_unfocused = cpu_over(third);
+  Third unfocused = soak_third("main shown, not focused", third, rest_unfocused);
   kill(p.pid, SIGUSR2);
   std::this_thread::sleep_for(std::chrono::seconds(2));
-  double cpu_closed = cpu_over(std::max(1, soak - 2 * third));
-  double pss1 = pss_mib(p.pid), uss1 = uss_mib(p.pid);
+  Third closed = soak_third("main closed to the tray", std::max(2, soak - 2 * third), -1);
   stop(p);
-  double growth = uss1 - uss0;
-  // Two readings of a settled page differ a little; growth beyond 2 %
-  // over the soak is memory kept per tick.
-  std::printf("soak of %d s with a running timer: USS %.1f -> %.1f MiB (%+.1f, goal <= %+.1f), PSS %.1f -> %.1f MiB\n",
-              soak, uss0, uss1, growth, uss0 * 0.02, pss0, pss1);
-  std::printf("  CPU with main shown and focused: %.2f %% of one core (goal <= 6 %%; page resting: %d)\n",
-              cpu_focused, rest_focused);
-  std::printf("  CPU with main shown, not focused: %.2f %% of one core (goal <= 2 %%; page resting: %d)\n",
-              cpu_unfocused, rest_unfocused);
-  std::printf("  CPU with main closed to the tray: %.2f %% of one core (goal <= 1 %%)\n", cpu_closed);
-  bool ok = s_app / s_bare <= 1.20 && m_app / m_bare <= 1.15 && cpu_closed <= 1.0 && cpu_unfocused <= 2.0 &&
-            cpu_focused <= 6.0 && growth <= uss0 * 0.02;
+  // Two settled medians differ a little; growth beyond 2 % within a third
+  // is memory kept per tick.
+  bool grew = false;
+  std::printf("soak of %d s with a running timer, USS median of the first and last %d s of each third:\n", soak, window);
+  for (const Third& t : {focused, unfocused, closed}) {
+    double growth = t.last - t.first;
+    bool ok = growth <= t.first * 0.02;
+    grew = grew || !ok;
+    std::printf("  %s: %.1f -> %.1f MiB (%+.1f, goal <= %+.1f)%s\n", t.name, t.first, t.last, growth, t.first * 0.02,
+                ok ? "" : " MISSED");
+  }
+  std::printf("  CPU with main shown and focused: %.2f %% of one core (goal <= 4 %%; page resting: %d)\n",
+              focused.cpu, focused.rest);
+  std::printf("  CPU with main shown, not focused: %.2f %% of one core (goal <= 1 %%; page resting: %d)\n",
+              unfocused.cpu, unfocused.rest);
+  std::printf("  CPU with main closed to the tray: %.2f %% of one core (goal <= 0.5 %%)\n", closed.cpu);
+  bool ok = s_app / s_bare <= 1.20 && m_app / m_bare <= 1.15 && closed.cpu <= 0.5 && unfocused.cpu <= 1.0 &&
+            focused.cpu <= 4.0 && !grew;
   std::printf("load average at the end: %s\n", load().c_str());
   fs::remove_all(home);
   fs::remove_all(bare_home);

@@ -3,6 +3,11 @@
 // loading the same built page from a custom secure scheme. Prints "READY"
 // once the first view's page has loaded and drawn its frame.
 //   bare_webview DIST_DIR
+// With a second argument it shows that file instead, as a static page beside
+// the built page's style sheet and fonts, and prints the line of text the
+// page leaves in window.bcStatic once it has set it (how long it took to
+// draw itself), then quits:
+//   bare_webview DIST_DIR PAGE.html
 #include <gtk/gtk.h>
 #include <webkit2/webkit2.h>
 
@@ -16,12 +21,13 @@
 namespace {
 
 std::string g_dist;
+std::string g_static;
 WebKitWebView* g_main = nullptr;
 
 void serve(WebKitURISchemeRequest* req, gpointer) {
   std::string path = webkit_uri_scheme_request_get_path(req);
   if (path.empty() || path == "/") path = "/index.html";
-  std::ifstream in(g_dist + path, std::ios::binary);
+  std::ifstream in(path == "/static.html" ? g_static : g_dist + path, std::ios::binary);
   std::stringstream ss;
   ss << in.rdbuf();
   std::string body = ss.str();
@@ -40,6 +46,30 @@ void serve(WebKitURISchemeRequest* req, gpointer) {
 // without a shell shows its frame once its script ran.
 bc::bench::PagePoll page_poll{nullptr, "return !!document.querySelector('.sidebar');"};
 
+// Polls the static page until it has left its figure, prints it and quits.
+void poll_static(WebKitWebView* view) {
+  webkit_web_view_call_async_javascript_function(
+      view, "return window.bcStatic ?? null;", -1, nullptr, nullptr, nullptr, nullptr,
+      +[](GObject* src, GAsyncResult* res, gpointer) {
+        JSCValue* v = webkit_web_view_call_async_javascript_function_finish(WEBKIT_WEB_VIEW(src), res, nullptr);
+        if (v && jsc_value_is_string(v)) {
+          char* text = jsc_value_to_string(v);
+          std::printf("%s\n", text);
+          std::fflush(stdout);
+          g_free(text);
+          g_object_unref(v);
+          gtk_main_quit();
+          return;
+        }
+        if (v) g_object_unref(v);
+        g_timeout_add(50, +[](gpointer view) -> gboolean {
+          poll_static(WEBKIT_WEB_VIEW(view));
+          return G_SOURCE_REMOVE;
+        }, src);
+      },
+      nullptr);
+}
+
 WebKitWebView* make_view(WebKitWebContext* ctx, WebKitWebView* related, bool shown) {
   GtkWidget* win = gtk_window_new(GTK_WINDOW_TOPLEVEL);
   gtk_window_set_default_size(GTK_WINDOW(win), shown ? 1120 : 340, shown ? 800 : 424);
@@ -52,7 +82,8 @@ WebKitWebView* make_view(WebKitWebContext* ctx, WebKitWebView* related, bool sho
   gtk_widget_show(view);
   if (shown) gtk_widget_show(win);
   else gtk_widget_realize(win);
-  webkit_web_view_load_uri(WEBKIT_WEB_VIEW(view), "bare://localhost/index.html");
+  webkit_web_view_load_uri(WEBKIT_WEB_VIEW(view),
+                           g_static.empty() ? "bare://localhost/index.html" : "bare://localhost/static.html");
   return WEBKIT_WEB_VIEW(view);
 }
 
@@ -61,12 +92,18 @@ WebKitWebView* make_view(WebKitWebContext* ctx, WebKitWebView* related, bool sho
 int main(int argc, char** argv) {
   if (argc < 2) return 2;
   g_dist = argv[1];
+  if (argc > 2) g_static = argv[2];
   gdk_set_allowed_backends("x11");
   gtk_init(nullptr, nullptr);
   WebKitWebContext* ctx = webkit_web_context_new();
   webkit_web_context_register_uri_scheme(ctx, "bare", serve, nullptr, nullptr);
   webkit_security_manager_register_uri_scheme_as_secure(webkit_web_context_get_security_manager(ctx), "bare");
   g_main = make_view(ctx, nullptr, true);
+  if (!g_static.empty()) {
+    poll_static(g_main);
+    gtk_main();
+    return 0;
+  }
   make_view(ctx, g_main, false);
   page_poll.view = g_main;
   g_signal_connect(g_main, "load-changed", G_CALLBACK(+[](WebKitWebView*, WebKitLoadEvent e, gpointer) {

@@ -8,20 +8,38 @@
 //   - bare: the very commands that switch sent, sent again at once through
 //     the same bridge, with nothing drawn;
 //   - frame: Ctrl+N again right after, to the view drawn with what the page
-//     holds in memory and the next frame, not waiting for any answer.
-// Goal: switch at most 1.5x (bare + frame) for every view on both histories;
-// a missed goal fails the run.
+//     holds in memory and the next frame, not waiting for any answer;
+//   - drawn: the key down to the end of the frame that shows the view's
+//     data (the first frame to begin after the page's last change in the
+//     switch), so a view drawn twice pays for both;
+//   - static: the engine drawing the same finished page once (its last
+//     round's document, put in at once) as a static page in the bare
+//     WebKitGTK program (bench/app/bare_webview), with the same style sheet
+//     and fonts, median of its rounds.
+// Goals, for every view on both histories: switch at most 1.5x (bare +
+// frame), drawn at most 1.5x (bare + static), and drawn at most 100 ms on
+// 200,000 entries; a missed goal fails the run.
 //   bash scripts/e2e.sh tests/e2e/view_switch.bench.mjs
 //   BC_BENCH_HISTORIES=20000 to run the small history only
+//   BC_BENCH_PAGES=DIR keeps the static pages there (DIR/ENTRIES-VIEW.html),
+//   to draw again with: build/bench/app/bare_webview build/src/shell/ui-dist PAGE
 import { test } from "node:test";
 import assert from "node:assert/strict";
+import { spawn } from "node:child_process";
+import fs from "node:fs";
 import os from "node:os";
-import { FOLLOW_REPLY, launchApp, waitUntil } from "./lib/index.mjs";
+import path from "node:path";
+import { FOLLOW_REPLY, launchApp, paths, waitUntil } from "./lib/index.mjs";
 import { historySeed, median } from "./lib/history.mjs";
 
 const HISTORIES = (process.env.BC_BENCH_HISTORIES ?? "20000,200000").split(",").map(Number);
 const ROUNDS = 7;
 const GOAL = 1.5;
+const DRAWN_GOAL_MS = 100;
+const DRAWN_GOAL_HISTORY = 200000;
+const STATIC_ROUNDS = 9;
+const BARE = path.join(paths.build, "bench/app/bare_webview");
+const DIST = path.join(paths.build, "src/shell/ui-dist");
 
 // Installed once; each call of window.bcBench(view, from) then times one
 // round of one view (a WebDriver script answers within 30 s).
@@ -42,6 +60,45 @@ const INSTALL = `
   };
   const frame = () => new Promise((r) => requestAnimationFrame(() => r()));
   const task = () => new Promise((r) => setTimeout(r, 0));
+  // While a switch is timed: every frame's begin and end (a message posted
+  // from its animation-frame callback is handled once the frame's style,
+  // layout and paint are done) and the time of the page's last change.
+  let frames = null;
+  let changed = 0;
+  const channel = new MessageChannel();
+  const ends = [];
+  channel.port1.onmessage = () => {
+    const f = ends.shift();
+    if (f) f.end = performance.now();
+  };
+  const onFrame = () => {
+    if (!frames) return;
+    const f = { begin: performance.now(), end: null };
+    frames.push(f);
+    ends.push(f);
+    channel.port2.postMessage(0);
+    requestAnimationFrame(onFrame);
+  };
+  new MutationObserver(() => { changed = performance.now(); })
+    .observe(document.body, { subtree: true, childList: true, characterData: true, attributes: true });
+  // Nothing changed on the page for a few frames and nothing in flight.
+  const still = async () => {
+    for (;;) {
+      await idle();
+      const before = changed;
+      await frame();
+      await frame();
+      await frame();
+      if (changed === before && pending === 0) return;
+    }
+  };
+  // The page as drawn, for the bare program to draw as a static page.
+  const page = () => ({
+    html: document.body.innerHTML,
+    htmlAttrs: [...document.documentElement.attributes].map((a) => [a.name, a.value]),
+    bodyAttrs: [...document.body.attributes].map((a) => [a.name, a.value]),
+    styles: [...document.querySelectorAll("link[rel=stylesheet]")].map((l) => l.getAttribute("href")),
+  });
   const until = (test) => new Promise((resolve) => {
     const check = () => (test() ? resolve() : requestAnimationFrame(check));
     check();
@@ -75,13 +132,15 @@ const INSTALL = `
     const m = JSON.parse(t);
     return !writes.test(m.name ?? m.op ?? "");
   }).map((t) => send(t).then(${FOLLOW_REPLY})));
-  window.bcBench = async (v, from) => {
+  window.bcBench = async (v, from, capture) => {
     press(from.key);
     await until(() => drawn(from));
-    await idle();
+    await still();
     await stale();
-    await idle();
+    await still();
     record = [];
+    frames = [];
+    requestAnimationFrame(onFrame);
     let t = performance.now();
     press(v.key);
     for (;;) {
@@ -91,6 +150,12 @@ const INSTALL = `
     }
     await frame();
     const switched = performance.now() - t;
+    await still();
+    const last = changed;
+    const shownIn = frames.find((f) => f.begin >= last && f.end !== null);
+    frames = null;
+    const drawnMs = shownIn ? shownIn.end - t : null;
+    const finished = capture ? page() : null;
     const sent = record;
     record = null;
     press(from.key);
@@ -105,12 +170,68 @@ const INSTALL = `
     t = performance.now();
     await bare(sent);
     const bared = performance.now() - t;
-    return { switch: switched, frame: framed, bare: bared, sent: [...new Set(sent.map((s) => { const m = JSON.parse(s); return m.name ?? m.op; }))] };
+    return {
+      switch: switched, frame: framed, bare: bared, drawn: drawnMs, page: finished,
+      sent: [...new Set(sent.map((s) => { const m = JSON.parse(s); return m.name ?? m.op; }))],
+    };
   };`;
 
 const ROUND = `
-  const [v, from, done] = arguments;
-  window.bcBench(v, from).then(done, (e) => done({ error: String((e && e.stack) || e) }));`;
+  const [v, from, capture, done] = arguments;
+  window.bcBench(v, from, capture).then(done, (e) => done({ error: String((e && e.stack) || e) }));`;
+
+// The static page: the finished document's body put in at once after the
+// style sheet and fonts are loaded, timed to the end of the frame that
+// draws it, STATIC_ROUNDS times; the times are left in window.bcStatic.
+function staticPage(p) {
+  const script = `
+    const attrs = ${JSON.stringify({ html: p.htmlAttrs, body: p.bodyAttrs })};
+    const body = ${JSON.stringify(p.html)};
+    addEventListener("load", async () => {
+      for (const [k, v] of attrs.html) document.documentElement.setAttribute(k, v);
+      for (const [k, v] of attrs.body) document.body.setAttribute(k, v);
+      const frame = () => new Promise((r) => requestAnimationFrame(() => r()));
+      const frameEnd = () => new Promise((r) => requestAnimationFrame(() => {
+        const c = new MessageChannel();
+        c.port1.onmessage = () => r(performance.now());
+        c.port2.postMessage(0);
+      }));
+      document.body.innerHTML = body;
+      await document.fonts.ready;
+      const times = [];
+      for (let i = 0; i < ${STATIC_ROUNDS}; i++) {
+        document.body.replaceChildren();
+        await frame();
+        await frame();
+        const t = performance.now();
+        document.body.innerHTML = body;
+        times.push((await frameEnd()) - t);
+      }
+      window.bcStatic = JSON.stringify(times);
+    });`.replace(/<\//g, "<\\/");
+  const links = p.styles.map((href) => `<link rel="stylesheet" crossorigin href="${href}">`).join("");
+  return `<!doctype html><html><head><meta charset="UTF-8">${links}<script>${script}</script></head><body></body></html>`;
+}
+
+// The bare program's median time to draw the page once, in ms.
+function drawStatic(p, dir, name) {
+  const file = path.join(dir, `${name}.html`);
+  fs.writeFileSync(file, staticPage(p));
+  return new Promise((resolve, reject) => {
+    const child = spawn(BARE, [DIST, file], { stdio: ["ignore", "pipe", "inherit"] });
+    let out = "";
+    child.stdout.on("data", (d) => (out += d));
+    const timer = setTimeout(() => child.kill("SIGTERM"), 60000);
+    child.on("exit", () => {
+      clearTimeout(timer);
+      try {
+        resolve(median(JSON.parse(out.trim().split("\n").at(-1))));
+      } catch {
+        reject(new Error(`the bare program drew no static page of ${name} (${out.trim() || "no output"})`));
+      }
+    });
+  });
+}
 
 const VIEWS = [
   ["timer", "Timer"], ["timeline", "Timeline"], ["projects", "Projects"], ["reports", "Reports"],
@@ -121,9 +242,11 @@ const load = () => os.loadavg().map((l) => l.toFixed(2)).join(" ");
 
 const missed = [];
 for (const entries of HISTORIES) {
+  assert.ok(fs.existsSync(BARE), `no bare program at ${BARE}; build the target bare_webview first`);
   test(`every view switch on ${entries} entries`, { timeout: 1200000 }, async () => {
     const t0 = Date.now();
     const app = await launchApp({ name: `view-switch-bench-${entries}`, seed: historySeed(entries), env: { JSC_useConcurrentGC: "0" } });
+    const r = {};
     try {
       await waitUntil(() => app.session.execute("return document.querySelectorAll('.entry-row').length > 0"), {
         timeout: 120000,
@@ -131,31 +254,47 @@ for (const entries of HISTORIES) {
       });
       console.log(`${entries} entries: seeded and started in ${Date.now() - t0} ms; load average ${load()}`);
       await app.session.execute(INSTALL);
-      const r = {};
-      for (const v of VIEWS) r[v.id] = { switch: [], bare: [], frame: [], sent: [] };
+      for (const v of VIEWS) r[v.id] = { switch: [], bare: [], frame: [], drawn: [], sent: [], page: null };
       for (let round = 0; round < ROUNDS; round++) {
         for (const [i, v] of VIEWS.entries()) {
-          const one = await app.session.executeAsync(ROUND, v, VIEWS[i === 0 ? VIEWS.length - 1 : 0]);
+          const last = round === ROUNDS - 1;
+          const one = await app.session.executeAsync(ROUND, v, VIEWS[i === 0 ? VIEWS.length - 1 : 0], last);
           assert.ok(!one.error, `${v.id}: ${one.error}`);
-          for (const k of ["switch", "bare", "frame"]) r[v.id][k].push(one[k]);
+          assert.ok(one.drawn !== null, `${v.id}: no frame seen after the page's last change`);
+          for (const k of ["switch", "bare", "frame", "drawn"]) r[v.id][k].push(one[k]);
           r[v.id].sent = one.sent;
+          if (last) r[v.id].page = one.page;
         }
       }
       assert.ok(r.reports.sent.length > 0, "the page's messages were not seen (the bridge's handler could not be wrapped)");
-      for (const v of VIEWS) {
-        const m = r[v.id];
-        const sw = median(m.switch), bare = median(m.bare), frame = median(m.frame);
-        const ratio = sw / (bare + frame);
-        const ok = ratio <= GOAL;
-        if (!ok) missed.push(`${v.id} on ${entries}`);
-        console.log(
-          `  ${v.label.padEnd(9)} switch ${sw.toFixed(1)} ms, bare commands ${bare.toFixed(1)} ms + frame ${frame.toFixed(1)} ms, ` +
-          `ratio ${ratio.toFixed(2)} (goal <= ${GOAL})${ok ? "" : " MISSED"}; sent: ${m.sent.join(", ") || "nothing"}`);
-      }
-      console.log(`${entries} entries: load average at the end ${load()}`);
+      console.log(`${entries} entries: rounds done; load average ${load()}`);
     } finally {
       await app.close();
     }
+    const keep = process.env.BC_BENCH_PAGES;
+    if (keep) fs.mkdirSync(keep, { recursive: true });
+    const dir = keep || fs.mkdtempSync(path.join(os.tmpdir(), "bc-view-pages-"));
+    try {
+      for (const v of VIEWS) r[v.id].static = await drawStatic(r[v.id].page, dir, `${entries}-${v.id}`);
+    } finally {
+      if (!keep) fs.rmSync(dir, { recursive: true, force: true });
+    }
+    for (const v of VIEWS) {
+      const m = r[v.id];
+      const sw = median(m.switch), bare = median(m.bare), frame = median(m.frame), drawn = median(m.drawn);
+      const ratio = sw / (bare + frame);
+      const drawnRatio = drawn / (bare + m.static);
+      const inTime = entries !== DRAWN_GOAL_HISTORY || drawn <= DRAWN_GOAL_MS;
+      const ok = ratio <= GOAL && drawnRatio <= GOAL && inTime;
+      if (!ok) missed.push(`${v.id} on ${entries}`);
+      console.log(
+        `  ${v.label.padEnd(9)} switch ${sw.toFixed(1)} ms, bare commands ${bare.toFixed(1)} ms + frame ${frame.toFixed(1)} ms, ` +
+        `ratio ${ratio.toFixed(2)}; drawn ${drawn.toFixed(1)} ms` +
+        `${entries === DRAWN_GOAL_HISTORY ? ` (goal <= ${DRAWN_GOAL_MS})` : ""}, bare commands + static page ` +
+        `${m.static.toFixed(1)} ms, ratio ${drawnRatio.toFixed(2)} (goals <= ${GOAL})${ok ? "" : " MISSED"}; ` +
+        `sent: ${m.sent.join(", ") || "nothing"}`);
+    }
+    console.log(`${entries} entries: load average at the end ${load()}`);
   });
 }
 

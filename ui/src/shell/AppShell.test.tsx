@@ -2,8 +2,8 @@ import { act, cleanup, fireEvent, render, screen, waitFor, within } from "@testi
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 import type { TimeEntry } from "../api/types";
 import { setBridge } from "../bridge";
-import { useStore } from "../store/store";
-import { installFakeBridge, listenerCount, type FakeBridge } from "../test/fakeBridge";
+import { SWITCH_WAIT_MS, useStore } from "../store/store";
+import { deferred, installFakeBridge, listenerCount, type FakeBridge } from "../test/fakeBridge";
 import { entry, project } from "../test/records";
 import { resetStore } from "../test/storeReset";
 import { focusableIn } from "../dialog/dialogStack";
@@ -74,7 +74,7 @@ describe("frame and sidebar", () => {
       "Timer", "Timeline", "Projects", "Reports", "Activity", "Invoices", "Team", "Settings",
     ]);
     fireEvent.click(within(nav).getByRole("button", { name: "Reports" }));
-    expect(screen.getByRole("heading", { name: "Reports" })).toBeTruthy();
+    expect(await screen.findByRole("heading", { name: "Reports" })).toBeTruthy();
     expect(within(nav).getByRole("button", { name: "Reports" }).className).toBe("nav-item active");
   });
 
@@ -84,9 +84,11 @@ describe("frame and sidebar", () => {
     // jsdom lays nothing out; a plain property stands for the offset.
     Object.defineProperty(main, "scrollTop", { value: 1662, writable: true });
     await key("4", { ctrlKey: true });
+    await screen.findByRole("heading", { name: "Reports" });
     expect(main.scrollTop).toBe(0);
     main.scrollTop = 900;
     fireEvent.click(within(screen.getByRole("navigation")).getByRole("button", { name: "Timer" }));
+    await screen.findByRole("heading", { name: "Timer" });
     expect(main.scrollTop).toBe(0);
   });
 
@@ -108,8 +110,75 @@ describe("frame and sidebar", () => {
     expect(err.closest(".empty.error")).toBeTruthy();
     expect(document.querySelector("b")).toBeNull();
     fireEvent.click(screen.getByRole("button", { name: "Projects" }));
-    expect(useStore.getState().view).toBe("projects");
+    await waitFor(() => expect(useStore.getState().view).toBe("projects"));
     expect(screen.queryByRole("heading", { name: "Projects" })).toBeNull();
+  });
+});
+
+describe("a view switch", () => {
+  // The main area's text after every change the page made to it.
+  function watchMain(): string[] {
+    const seen: string[] = [];
+    const main = document.querySelector(".main")!;
+    new MutationObserver(() => seen.push(main.textContent ?? "")).observe(main, {
+      subtree: true,
+      childList: true,
+      characterData: true,
+      attributes: true,
+    });
+    return seen;
+  }
+  const rated = project("p1", { client: "Harbor Co", hourly_rate: 50 });
+  const member = {
+    id: "m1", member: "Ada Quill", from_ts: "2025-01-01T00:00:00.000Z", to_ts: "2025-01-31T23:59:59.999Z",
+    total_seconds: 7200, total_amount: 0, imported_at: "2025-02-01T00:00:00.000Z",
+  };
+  const now = Date.now();
+
+  it.each([
+    ["5", "Activity", { list_activity: () => [{ id: "a", app: "Quillwright", domain: null, start: new Date(now - 60000).toISOString(), end: new Date(now).toISOString() }] }, "Quillwright"],
+    ["6", "Invoices", { preview_invoice: () => [{ project: "Dockside", hours: 2, rate: 50, amount: 100 }], get_client_billing: () => "Pier 4", list_invoices: () => [] }, "Dockside"],
+    ["7", "Team", { list_team_summary: () => ({ members: [member], rows: [] }) }, "Ada Quill"],
+    ["8", "Settings", { get_sync_info: () => ({ folder: "/srv/shared-sync", last: null, device: "abcdef0123", auto: false, has_pass: false }) }, "/srv/shared-sync"],
+  ] as const)("with Ctrl+%s draws %s once, already with its answers", async (k, heading, handlers, text) => {
+    setup({ list_projects: () => [rated], ...handlers });
+    await renderReady();
+    const seen = watchMain();
+    await key(k, { ctrlKey: true });
+    await screen.findByRole("heading", { name: heading });
+    await act(async () => {});
+    const shown = seen.filter((t) => t.startsWith(heading));
+    expect(shown.length).toBeGreaterThan(0);
+    expect(shown.filter((t) => !t.includes(text))).toEqual([]);
+  });
+
+  it("keeps the view shown until the answers came, and a later switch wins", async () => {
+    const team = deferred<unknown>();
+    setup({ list_team_summary: () => team.promise });
+    await renderReady();
+    await key("7", { ctrlKey: true });
+    await act(async () => {});
+    expect(screen.getByRole("heading", { name: "Timer" })).toBeTruthy();
+    expect(useStore.getState().view).toBe("timer");
+    // Back to the view shown before the answer: the team view never comes.
+    await key("1", { ctrlKey: true });
+    await act(async () => team.resolve({ members: [member], rows: [] }));
+    await new Promise((r) => setTimeout(r, SWITCH_WAIT_MS + 50));
+    await act(async () => {});
+    expect(useStore.getState().view).toBe("timer");
+    expect(screen.queryByRole("heading", { name: "Team" })).toBeNull();
+  });
+
+  it("draws the view without an answer that takes too long, and fills it when it comes", async () => {
+    const team = deferred<unknown>();
+    setup({ list_team_summary: () => team.promise });
+    await renderReady();
+    await key("7", { ctrlKey: true });
+    expect(await screen.findByRole("heading", { name: "Team" }, { timeout: SWITCH_WAIT_MS * 4 })).toBeTruthy();
+    expect(screen.queryByText("Ada Quill")).toBeNull();
+    await act(async () => team.resolve({ members: [member], rows: [] }));
+    expect(await screen.findByText("Ada Quill")).toBeTruthy();
+    expect(fake.names().filter((n) => n === "list_team_summary")).toHaveLength(1);
   });
 });
 
@@ -136,6 +205,7 @@ describe("failures inside the window", () => {
     const broken = { ...project("p2"), get name(): string { if (fail) throw new Error("bad record"); return "Fixed"; } };
     act(() => useStore.setState({ projects: [broken as never] }));
     fireEvent.click(within(screen.getByRole("navigation")).getByRole("button", { name: "Projects" }));
+    await waitFor(() => expect(useStore.getState().view).toBe("projects"));
     const alert = await screen.findByRole("alert");
     expect(alert.textContent).toContain("The Projects view could not be shown: bad record");
     fail = false;
@@ -143,7 +213,7 @@ describe("failures inside the window", () => {
     expect(await screen.findByRole("heading", { name: "Projects" })).toBeTruthy();
     // Another view is drawn afresh, whatever the last one did.
     fireEvent.click(within(screen.getByRole("navigation")).getByRole("button", { name: "Timer" }));
-    expect(screen.getByRole("heading", { name: "Timer" })).toBeTruthy();
+    expect(await screen.findByRole("heading", { name: "Timer" })).toBeTruthy();
     spy.mockRestore();
   });
 

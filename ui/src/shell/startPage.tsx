@@ -4,6 +4,7 @@ import { createRoot, type Root } from "react-dom/client";
 import { windowLabel } from "../api/shell";
 import { keepRestState } from "../design/rest";
 import { HudPanel } from "../hud/HudPanel";
+import { settledOrAfter } from "../store/settledOrAfter";
 import { useStore } from "../store/store";
 import { AppShell } from "./AppShell";
 import { keepEarlyKeys } from "./earlyKeys";
@@ -13,17 +14,6 @@ import { keepEarlyKeys } from "./earlyKeys";
 // page of "Loading…" laid out and painted just before the view; a slower
 // one shows "Loading…" then.
 export const FIRST_FRAME_WAIT_MS = 400;
-
-function settledOrAfter(work: Promise<unknown>, ms: number): Promise<void> {
-  return new Promise((resolve) => {
-    const timer = setTimeout(resolve, ms);
-    const done = () => {
-      clearTimeout(timer);
-      resolve();
-    };
-    work.then(done, done);
-  });
-}
 
 export async function startPage(element: HTMLElement): Promise<Root> {
   const earlyKeys = keepEarlyKeys(window);

@@ -14,6 +14,7 @@ import { noteTotalsStep } from "./dayTotalsPatch";
 import { entryWindow, type EntryRange } from "./entryWindow";
 import { afterCreate, afterDelete, afterStart, afterStop, afterUpdate, type EntryPatch, type EntryState } from "./entryPatch";
 import { loadSettings, saveSettings, type UiSettings } from "./settings";
+import { settledOrAfter } from "./settledOrAfter";
 import { prefetchView } from "./viewLoads";
 
 export const VIEW_IDS = [
@@ -33,6 +34,20 @@ export interface Toast {
   id: number;
   kind: ToastKind;
   text: string;
+}
+
+// How long a view switch waits for the new view's answers; a slower answer
+// lets the view be drawn without it first.
+export const SWITCH_WAIT_MS = 250;
+
+// The switch waiting for its answers, if any: a later switch replaces it.
+let switching: { view: ViewId; seq: number } | null = null;
+let switchSeq = 0;
+
+/** Drops a switch still waiting for its answers (a page's state put back). */
+export function cancelViewSwitch(): void {
+  switching = null;
+  switchSeq++;
 }
 
 export const TOAST_LIMIT = 4;
@@ -168,9 +183,23 @@ export const useStore = create<AppStore>()((set, get) => ({
   lastToastId: 0,
 
   setView(view) {
-    // The new view's figures are asked for now, not after its first frame.
-    if (view !== get().view) prefetchView(view, get().totalsStamp);
-    set({ view });
+    if (switching?.view === view) return;
+    const seq = ++switchSeq;
+    switching = null;
+    if (view === get().view) return;
+    // The new view's figures are asked for now; the view is drawn once they
+    // came (or the wait ran out), in one frame with the sidebar's mark.
+    const waiting = prefetchView(view, get().totalsStamp, get().projects);
+    if (!waiting) {
+      set({ view });
+      return;
+    }
+    switching = { view, seq };
+    void settledOrAfter(waiting, SWITCH_WAIT_MS).then(() => {
+      if (switching?.seq !== seq) return;
+      switching = null;
+      set({ view });
+    });
   },
   setQuickAdd: (quickAdd) => set({ quickAdd }),
   setSettings(patch) {

@@ -27,6 +27,7 @@ beforeEach(() => {
     get_sync_info: () => ({ folder: null, last: null, device: "d", auto: false, has_pass: false }),
     list_activity: () => [],
   });
+  fake.services["app.version"] = () => "0.26.1";
 });
 afterEach(() => {
   cleanup();
@@ -41,7 +42,7 @@ describe("a view switch", () => {
     ["timer", ["daily_totals"]],
     ["team", ["list_team_summary"]],
     ["invoices", ["list_invoices"]],
-    ["settings", ["get_sync_info"]],
+    ["settings", ["get_sync_info", "app.version"]],
     ["activity", ["list_activity"]],
     ["timeline", []],
   ] as const)("to %s asks for its figures at once", (view, asked) => {

@@ -1,21 +1,37 @@
-// The whole-history figures the views ask for, each under one key. A view
-// switch starts its view's asks at once (prefetchView), so the answers are on
-// their way while the view is first drawn; the view's own ask on mount takes
-// over an ask the switch started for the same data instead of sending a
-// second one. Every answer is kept (lastAnswer.ts) for the next mount.
+// The figures and lists the views ask for, each under one key. A view
+// switch starts its view's asks at once (prefetchView) and the switch waits
+// a little for their answers, so the view mounts with them (switchAnswer)
+// and is drawn once; the view's own ask on mount takes over an ask the
+// switch started for the same data instead of sending a second one. Every
+// answer is kept (lastAnswer.ts) for the next mount.
 import * as api from "../api/commands";
-import type { ActivitySegment, AllTimeStats, DayTotal, InvoiceSummary, ProjectTotal, SyncInfo, TeamSummaryAnswer } from "../api/types";
+import { appVersion } from "../api/shell";
+import type {
+  ActivitySegment,
+  AllTimeStats,
+  DayTotal,
+  InvoiceLine,
+  InvoiceSummary,
+  Project,
+  ProjectTotal,
+  SyncInfo,
+  TeamSummaryAnswer,
+} from "../api/types";
 import { currentBridge, type Bridge } from "../bridge";
 import { addDays, localDayKey } from "../format";
 import { shownDay } from "../views/activity/activityDay";
+import { clientsOf } from "../views/invoices/invoiceModel";
+import { periodBounds } from "../views/invoices/period";
 import { dayRanges, mergeDayTotals, spansBetween } from "./dayTotalsPatch";
-import { keepAnswer, keptAnswer } from "./lastAnswer";
+import { keepAnswer, keptAnswer, lastAnswer } from "./lastAnswer";
 
 interface Started {
   via: Bridge | null;
   stamp: number;
   day: string;
   promise: Promise<unknown>;
+  // Set once the answer came.
+  answered?: { value: unknown };
 }
 
 // Asks a switch started that no view has taken over yet.
@@ -34,11 +50,28 @@ function ask<T>(key: string, stamp: number, load: () => Promise<T>, prefetch: bo
     promise = Promise.reject(e);
   }
   if (prefetch) {
-    // Nobody may take it over; its failure is the view's to show when it asks.
-    promise.catch(() => started.get(key)?.promise === promise && started.delete(key));
-    started.set(key, { via, stamp, day, promise });
+    const s: Started = { via, stamp, day, promise };
+    // Nobody may take a failed one over; its failure is the view's to show when it asks.
+    promise.then(
+      (value) => {
+        s.answered = { value };
+      },
+      () => started.get(key) === s && started.delete(key),
+    );
+    started.set(key, s);
   }
   return promise;
+}
+
+/**
+ * The answer of the switch's ask for `key`, once it came and until a view
+ * took the ask over: what the view mounting right after the switch draws
+ * first. Nothing for an ask of another stamp, day or bridge.
+ */
+export function switchAnswer<T>(key: string, stamp = 0): T | undefined {
+  const s = started.get(key);
+  if (!s?.answered || s.stamp !== stamp || s.day !== localDayKey(new Date()) || s.via !== currentBridge()) return undefined;
+  return s.answered.value as T;
 }
 
 // The range each kept year of day totals was read over, with its stamp.
@@ -108,29 +141,67 @@ export function syncInfo(prefetch = false): Promise<SyncInfo> {
   return ask(SYNC_INFO, 0, () => api.getSyncInfo(), prefetch);
 }
 
+export const APP_VERSION = "settings:app.version";
+export function versionText(prefetch = false): Promise<string> {
+  return ask(APP_VERSION, 0, () => appVersion(), prefetch);
+}
+
+export const dayActivityKey = (fromMs: number, toMs: number) =>
+  `activity:${new Date(fromMs).toISOString()}/${new Date(toMs).toISOString()}`;
 export function dayActivity(fromMs: number, toMs: number, prefetch = false): Promise<ActivitySegment[]> {
   const from = new Date(fromMs).toISOString();
   const to = new Date(toMs).toISOString();
-  return ask(`activity:${from}/${to}`, 0, () => api.listActivity(from, to), prefetch);
+  return ask(dayActivityKey(fromMs, toMs), 0, () => api.listActivity(from, to), prefetch);
 }
 
-/** Starts the asks of the view the user switched to. */
-export function prefetchView(view: string, stamp: number): void {
+// The invoices view opens on its first client over the current month.
+export function invoiceOpening(projects: Project[], now: Date): { client: string; from: string; to: string } {
+  const b = periodBounds("month", "", "", now);
+  return { client: clientsOf(projects)[0] ?? "", from: b.from.toISOString(), to: b.to.toISOString() };
+}
+
+export const invoicePreviewKey = (client: string, from: string, to: string) =>
+  `invoices:preview_invoice:${JSON.stringify([client, from, to])}`;
+export function invoicePreview(client: string, from: string, to: string, prefetch = false): Promise<InvoiceLine[]> {
+  return ask(invoicePreviewKey(client, from, to), 0, () => api.previewInvoice(client, from, to), prefetch);
+}
+
+export const clientBillingKey = (client: string) => `invoices:get_client_billing:${JSON.stringify(client)}`;
+export function clientBilling(client: string, prefetch = false): Promise<string | null> {
+  return ask(clientBillingKey(client), 0, () => api.getClientBilling(client), prefetch);
+}
+
+/**
+ * Starts the asks of the view the user switched to. Returns them when the
+ * view has nothing kept to mount with; null when it mounts filled without
+ * waiting (its kept answers are current, or it asks for nothing).
+ */
+export function prefetchView(view: string, stamp: number, projects: Project[] = []): Promise<unknown> | null {
+  const current = (...keys: string[]) => keys.every((k) => lastAnswer(k, stamp) !== undefined);
+  const all = (asks: Promise<unknown>[]) => Promise.all(asks);
   if (view === "reports") {
-    void reportTotals(stamp, true);
-    void allTimeRecords(stamp, true);
+    const asks = all([reportTotals(stamp, true), allTimeRecords(stamp, true)]);
+    return current(REPORT_TOTALS, RECORDS) ? null : asks;
   } else if (view === "projects") {
-    void projectTotals(stamp, true);
+    const asks = projectTotals(stamp, true);
+    return current(PROJECT_TOTALS) ? null : asks;
   } else if (view === "timer") {
-    void todayTotals(stamp, true);
+    const asks = todayTotals(stamp, true);
+    return current(TODAY_TOTALS) ? null : asks;
   } else if (view === "team") {
-    void teamList(true);
+    return teamList(true);
   } else if (view === "invoices") {
-    void invoiceList(true);
+    const opening = invoiceOpening(projects, new Date());
+    const asks: Promise<unknown>[] = [invoiceList(true)];
+    if (opening.client) {
+      asks.push(invoicePreview(opening.client, opening.from, opening.to, true), clientBilling(opening.client, true));
+    }
+    return all(asks);
   } else if (view === "settings") {
-    void syncInfo(true);
+    return all([syncInfo(true), versionText(true)]);
   } else if (view === "activity") {
     const day = shownDay(0, new Date());
-    void dayActivity(day.from, day.to, true);
+    return dayActivity(day.from, day.to, true);
   }
+  return null;
 }

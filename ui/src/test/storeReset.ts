@@ -1,8 +1,9 @@
 // Puts the store back into its state at page load (actions stay).
 import { DEFAULT_SETTINGS } from "../store/settings";
-import { useStore } from "../store/store";
+import { cancelViewSwitch, useStore } from "../store/store";
 
 export function resetStore(): void {
+  cancelViewSwitch();
   useStore.setState({
     view: "timer",
     projects: [],

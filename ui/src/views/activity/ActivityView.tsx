@@ -8,7 +8,7 @@ import { DraftTimesheetDialog } from "../../draft/DraftTimesheetDialog";
 import { EntryEditor, type EntryDraft } from "../../entry-editor/EntryEditor";
 import { dayLabel, formatDuration, formatTime } from "../../format";
 import { showFailure, useStore } from "../../store/store";
-import { dayActivity } from "../../store/viewLoads";
+import { dayActivity, dayActivityKey, switchAnswer } from "../../store/viewLoads";
 import { projectLabel } from "../projects/projectLabel";
 import { appSummary, clipSegment, shownDay } from "./activityDay";
 import { matchProject, segmentDetail } from "./matchProject";
@@ -31,7 +31,11 @@ export function ActivityView() {
   const projects = useStore((s) => s.projects);
   const [offset, setOffset] = useState(0);
   const day = useMemo(() => shownDay(offset, new Date()), [offset]);
-  const [loaded, setLoaded] = useState<Loaded>({ key: "", segments: [] });
+  // Mounted right after a switch, with the segments the switch asked for.
+  const [loaded, setLoaded] = useState<Loaded>(() => {
+    const segments = switchAnswer<ActivitySegment[]>(dayActivityKey(day.from, day.to));
+    return segments ? { key: day.key, segments } : { key: "", segments: [] };
+  });
   const [loading, setLoading] = useState(false);
   const [ruleFor, setRuleFor] = useState<{ app: string; detail: string | null } | null>(null);
   const [entryDraft, setEntryDraft] = useState<EntryDraft | null>(null);
@@ -41,11 +45,12 @@ export function ActivityView() {
   // so quick clicks never put one day's segments under another's label.
   useEffect(() => {
     let current = true;
-    setLoading(true);
+    // A day already drawn from the switch's answer is not shown loading.
+    if (loaded.key !== day.key) setLoading(true);
     dayActivity(day.from, day.to)
       .then(
         (segments) => {
-          if (current) setLoaded({ key: day.key, segments });
+          if (current) setLoaded((l) => (l.key === day.key && l.segments === segments ? l : { key: day.key, segments }));
         },
         () => {},
       )

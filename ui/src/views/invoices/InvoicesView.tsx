@@ -14,7 +14,16 @@ import {
 } from "../../api/commands";
 import type { InvoiceInput, InvoiceLine, InvoiceStatus, InvoiceSummary } from "../../api/types";
 import { messageDialog, openPath } from "../../api/shell";
-import { invoiceList } from "../../store/viewLoads";
+import {
+  INVOICE_LIST,
+  clientBilling,
+  clientBillingKey,
+  invoiceList,
+  invoiceOpening,
+  invoicePreview,
+  invoicePreviewKey,
+  switchAnswer,
+} from "../../store/viewLoads";
 import { errorText } from "../../bridge";
 import { Icon } from "../../design/Icon";
 import { localDayKey } from "../../format";
@@ -66,12 +75,20 @@ export function InvoicesView() {
   const [number, setNumber] = useState(() => defaultInvoiceNumber(new Date()));
   const [taxText, setTaxText] = useState("0");
   const [notes, setNotes] = useState("");
-  const [billTo, dispatchBillTo] = useReducer(billToReducer, client, initialBillTo);
+  // Mounted right after a switch, with what the switch asked for its opening.
+  const [opening] = useState(() => invoiceOpening(projects, new Date()));
+  const [billTo, dispatchBillTo] = useReducer(billToReducer, client, (c: string) => {
+    const details = c === opening.client ? switchAnswer<string | null>(clientBillingKey(c)) : undefined;
+    const b = initialBillTo(c);
+    return details === undefined ? b : billToReducer(b, { kind: "loaded", client: c, details });
+  });
   const [due, setDue] = useState("");
   const [expenses, setExpenses] = useState<ExpenseRow[]>([]);
   const [saving, setSaving] = useState(false);
-  const [lines, setLines] = useState<InvoiceLine[]>([]);
-  const [history, setHistory] = useState<InvoiceSummary[]>([]);
+  const [lines, setLines] = useState<InvoiceLine[]>(() =>
+    client && client === opening.client ? (switchAnswer<InvoiceLine[]>(invoicePreviewKey(client, opening.from, opening.to)) ?? []) : [],
+  );
+  const [history, setHistory] = useState<InvoiceSummary[]>(() => switchAnswer<InvoiceSummary[]>(INVOICE_LIST) ?? []);
 
   // The client list can arrive after the view opened.
   useEffect(() => {
@@ -89,7 +106,8 @@ export function InvoicesView() {
       setLines([]);
       return;
     }
-    previewInvoice(client, fromIso, toIso).then(
+    const opens = seq === 1 && client === opening.client && fromIso === opening.from && toIso === opening.to;
+    (opens ? invoicePreview(client, fromIso, toIso) : previewInvoice(client, fromIso, toIso)).then(
       (l) => seq === previewSeq.current && setLines(l),
       () => seq === previewSeq.current && setLines([]),
     );
@@ -100,7 +118,7 @@ export function InvoicesView() {
     dispatchBillTo({ kind: "choose", client });
     const seq = ++billSeq.current;
     if (!client) return;
-    getClientBilling(client).then(
+    (seq === 1 && client === opening.client ? clientBilling(client) : getClientBilling(client)).then(
       (details) => seq === billSeq.current && dispatchBillTo({ kind: "loaded", client, details }),
       (e: unknown) => seq === billSeq.current && dispatchBillTo({ kind: "failed", client, error: errorText(e) }),
     );

@@ -32,7 +32,7 @@ export function billToReducer(s: BillTo, e: BillToEvent): BillTo {
       if (e.client === s.client) return s;
       return { client: e.client, text: s.text, ready: false, typed: false, failed: null };
     case "loaded":
-      if (e.client !== s.client || s.typed) return s;
+      if (e.client !== s.client || s.typed || (s.ready && s.text === (e.details ?? ""))) return s;
       return { ...s, text: e.details ?? "", ready: true };
     case "failed":
       if (e.client !== s.client || s.typed || s.ready) return s;

@@ -2,10 +2,11 @@
 // into the store (saved at once); the shell's switches and sync settings go
 // through its commands.
 import { useEffect, useState, type ChangeEvent } from "react";
-import { appVersion, openDialog } from "../../api/shell";
+import { openDialog } from "../../api/shell";
 import { Icon } from "../../design/Icon";
 import { hourLabel } from "../../format/dates";
 import { showFailure, showToast, useStore } from "../../store/store";
+import { APP_VERSION, switchAnswer, versionText } from "../../store/viewLoads";
 import { BackupSlot, type BackupMode } from "./BackupSlot";
 import { ImportSection } from "./ImportSection";
 import { NumberField } from "./NumberField";
@@ -107,11 +108,11 @@ function Rules() {
 function Preferences() {
   const settings = useStore((s) => s.settings);
   const set = useStore((s) => s.setSettings);
-  const [version, setVersion] = useState<string | null>(null);
+  const [version, setVersion] = useState<string | null>(() => switchAnswer<string>(APP_VERSION) ?? null);
 
   useEffect(() => {
     let live = true;
-    appVersion().then((v) => live && setVersion(v), ignore);
+    versionText().then((v) => live && setVersion(v), ignore);
     return () => {
       live = false;
     };

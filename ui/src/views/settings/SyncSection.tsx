@@ -8,12 +8,12 @@ import type { SyncInfo } from "../../api/types";
 import { errorText } from "../../bridge";
 import { Icon } from "../../design/Icon";
 import { showFailure, showToast, useStore } from "../../store/store";
-import { syncInfo } from "../../store/viewLoads";
+import { switchAnswer, SYNC_INFO, syncInfo } from "../../store/viewLoads";
 import { syncedToastText, syncStatusText } from "./rules";
 import { onBackupRestored } from "../../backup-dialog";
 
 export function SyncSection() {
-  const [info, setInfo] = useState<SyncInfo | null>(null);
+  const [info, setInfo] = useState<SyncInfo | null>(() => switchAnswer<SyncInfo>(SYNC_INFO) ?? null);
   const [passphrase, setPassphrase] = useState("");
   const [syncing, setSyncing] = useState(false);
 

@@ -3,7 +3,7 @@
 // as text.
 import { useEffect, useMemo, useState } from "react";
 import { deleteTeamMember, importTeamTimesheet, listTeamSummary } from "../../api/commands";
-import { teamList } from "../../store/viewLoads";
+import { switchAnswer, TEAM_SUMMARY, teamList } from "../../store/viewLoads";
 import type { TeamMemberRow, TeamSummaryAnswer } from "../../api/types";
 import { openDialog } from "../../api/shell";
 import { errorText } from "../../bridge";
@@ -25,7 +25,7 @@ const NOTHING: TeamSummaryAnswer = { members: [], rows: [] };
 
 export function TeamView() {
   // The timesheets without their entries, and the core's project rows of them.
-  const [answer, setAnswer] = useState<TeamSummaryAnswer>(NOTHING);
+  const [answer, setAnswer] = useState<TeamSummaryAnswer>(() => switchAnswer<TeamSummaryAnswer>(TEAM_SUMMARY) ?? NOTHING);
   const [exporting, setExporting] = useState(false);
   const members = answer.members;
   const summary = useMemo(() => teamSummary(answer.members, answer.rows), [answer]);
