@@ -1,7 +1,7 @@
 // @vitest-environment jsdom
 (globalThis as unknown as { process: { env: Record<string, string> } }).process.env.TZ = "America/St_Johns";
 
-import { cleanup, render, waitFor } from "@testing-library/react";
+import { act, cleanup, render, waitFor } from "@testing-library/react";
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 import type { DayTotal, TimeEntry } from "../api/types";
 import { localDayKey } from "../format";
@@ -9,6 +9,7 @@ import { installFakeCore, type FakeCore } from "../test/fakeCore";
 import { resetStore } from "../test/storeReset";
 import { ReportsView } from "../views/reports/ReportsView";
 import { TodayStrip } from "../views/timer/TodayStrip";
+import { noteTotalsStep } from "./dayTotalsPatch";
 import { runStartBeyond } from "./streak";
 import { useStore } from "./store";
 
@@ -87,6 +88,26 @@ describe("the current streak in the views", () => {
     render(<TodayStrip />);
     await waitFor(() => expect(tile()).toBe("31 days"));
     expect(core.bridge.names().filter((c) => c === "daily_totals")).toHaveLength(1);
+  });
+
+  it("reads the days before the year again only after a write among them", async () => {
+    install(everyDay(730));
+    const early = () => core.bridge.calls.filter(([c, a]) => c === "daily_totals" && String(a?.from).startsWith("1970")).length;
+    render(<TodayStrip />);
+    await waitFor(() => expect(tile()).toBe("731 days"));
+    expect(early()).toBe(1);
+    const step = (stamp: number, at: Date) => {
+      noteTotalsStep(stamp, [{ lo: at.getTime(), hi: at.getTime() + 60_000 }]);
+      act(() => useStore.setState({ totalsStamp: stamp }));
+    };
+    // A stop today.
+    step(2, new Date(2024, 4, 15, 9));
+    await waitFor(() => expect(tile()).toBe("731 days"));
+    expect(early()).toBe(1);
+    // An edit of a day two years back.
+    step(3, new Date(2022, 5, 1, 9));
+    await waitFor(() => expect(early()).toBe(2));
+    await waitFor(() => expect(tile()).toBe("731 days"));
   });
 
   it("ends the run at the day without time before the year", async () => {

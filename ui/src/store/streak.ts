@@ -7,7 +7,8 @@ import * as api from "../api/commands";
 import type { DayTotal } from "../api/types";
 import { useToday } from "../clock/useClock";
 import { currentStreak, localDayKey, startOfDay } from "../format";
-import { keepAnswer, lastAnswer } from "./lastAnswer";
+import { spansBetween } from "./dayTotalsPatch";
+import { keepAnswer, keptAnswer } from "./lastAnswer";
 
 // The views' year reaches at least this far back, also in an answer kept
 // from a few days before.
@@ -32,6 +33,20 @@ export function runStartBeyond(totals: DayTotal[], now: Date = new Date()): Date
 
 const beforeKey = (first: Date) => "streak:before:" + localDayKey(first);
 
+/**
+ * The days before `first` as kept under `stamp`, or under an earlier stamp
+ * whose later writes all lie on or after `first`: a start or a stop today
+ * cannot change them, and reading them again cost a long run every stop.
+ */
+function keptBefore(first: Date, stamp: number): DayTotal[] | undefined {
+  const k = keptAnswer<DayTotal[]>(beforeKey(first));
+  if (!k || k.stamp > stamp) return undefined;
+  if (k.stamp === stamp) return k.value;
+  const spans = spansBetween(k.stamp, stamp);
+  if (!spans || spans.some((s) => s.lo < first.getTime())) return undefined;
+  return k.value;
+}
+
 /** The streak of the loaded days and the days before `first` (a day's time in either counts). */
 const joined = (totals: DayTotal[], earlier: DayTotal[], now: Date) => currentStreak([...earlier, ...totals], now);
 
@@ -44,7 +59,7 @@ export function useStreak(totals: DayTotal[] | null, stamp: number): number | nu
   const today = useToday();
   const now = new Date();
   const first = totals ? runStartBeyond(totals, now) : null;
-  const kept = first ? lastAnswer<DayTotal[]>(beforeKey(first), stamp) : undefined;
+  const kept = first ? keptBefore(first, stamp) : undefined;
   const [read, setRead] = useState<{ key: string; stamp: number; days: DayTotal[] } | null>(null);
 
   const firstMs = first?.getTime() ?? null;
