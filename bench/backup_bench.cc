@@ -26,7 +26,7 @@
 #include <string>
 
 #include "app/app_state.h"
-#include "app/ids.h"
+#include "util/ids.h"
 #include "backup/backup_commands.h"
 #include "backup/container.h"
 #include "backup/gather.h"

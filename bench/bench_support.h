@@ -14,9 +14,9 @@
 #include <vector>
 
 #include "app/app_state.h"
-#include "app/clock.h"
-#include "app/events.h"
-#include "app/ids.h"
+#include "util/clock.h"
+#include "util/events.h"
+#include "util/ids.h"
 #include "db/db_handle.h"
 #include "db/sqlite.h"
 

@@ -21,7 +21,7 @@
 #include <string>
 
 #include "activity/segment_writer.h"
-#include "app/clock.h"
+#include "util/clock.h"
 #include "bench_support.h"
 #include "commands/entries.h"
 #include "commands/stats.h"

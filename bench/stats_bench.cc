@@ -16,7 +16,7 @@
 #include <string>
 #include <vector>
 
-#include "app/clock.h"
+#include "util/clock.h"
 #include "bench_support.h"
 #include "commands/entries.h"
 #include "commands/stats.h"

@@ -19,7 +19,7 @@
 #include <string>
 #include <vector>
 
-#include "app/command.h"
+#include "dispatch/command.h"
 #include "bench_support.h"
 #include "commands/entries.h"
 #include "commands/timer.h"

@@ -32,7 +32,7 @@
 #include <thread>
 #include <vector>
 
-#include "app/ids.h"
+#include "util/ids.h"
 #include "db/schema.h"
 #include "db/sqlite.h"
 #include "time/timestamp.h"

@@ -10,7 +10,7 @@
 #include "activity/front_app.h"
 #include "activity/segment_writer.h"
 #include "app/app_state.h"
-#include "app/clock.h"
+#include "util/clock.h"
 
 namespace bc::activity {
 

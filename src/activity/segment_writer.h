@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-#include "app/ids.h"
+#include "util/ids.h"
 #include "db/sqlite.h"
 
 namespace bc::activity {

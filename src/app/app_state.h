@@ -8,10 +8,10 @@
 #include <mutex>
 #include <string>
 
-#include "app/clock.h"
-#include "app/events.h"
-#include "app/ids.h"
-#include "app/keychain.h"
+#include "util/clock.h"
+#include "util/events.h"
+#include "util/ids.h"
+#include "util/keychain.h"
 #include "db/db_handle.h"
 
 namespace bc {

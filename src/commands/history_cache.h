@@ -18,7 +18,7 @@
 #include <string>
 #include <vector>
 
-#include "app/clock.h"
+#include "util/clock.h"
 #include "commands/entry_span.h"
 #include "commands/history_kept.h"
 #include "commands/stats.h"

@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "app/clock.h"
-#include "app/ids.h"
+#include "util/clock.h"
+#include "util/ids.h"
 #include "db/db_handle.h"
 #include "models/records.h"
 

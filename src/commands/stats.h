@@ -11,7 +11,7 @@
 #include <string_view>
 #include <vector>
 
-#include "app/clock.h"
+#include "util/clock.h"
 #include "db/sqlite.h"
 #include "models/records.h"
 #include "time/local_time.h"

@@ -7,8 +7,8 @@
 #include <optional>
 #include <string>
 
-#include "app/clock.h"
-#include "app/ids.h"
+#include "util/clock.h"
+#include "util/ids.h"
 #include "db/db_handle.h"
 #include "models/records.h"
 

@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "app/ids.h"
+#include "util/ids.h"
 #include "db/history_log.h"
 #include "db/span_index.h"
 #include "time/timestamp.h"

@@ -5,7 +5,7 @@
 #include <optional>
 #include <string>
 
-#include "app/clock.h"
+#include "util/clock.h"
 #include "db/sqlite.h"
 
 namespace bc::db {

@@ -1,10 +1,10 @@
 #include "dispatch/command_table.h"
 
-#include "backup/backup_rows.h"
-#include "commands/command_rows.h"
-#include "import/import_rows.h"
-#include "sync/sync_rows.h"
-#include "team/team_rows.h"
+#include "dispatch/backup_rows.h"
+#include "dispatch/command_rows.h"
+#include "dispatch/import_rows.h"
+#include "dispatch/sync_rows.h"
+#include "dispatch/team_rows.h"
 
 namespace bc {
 

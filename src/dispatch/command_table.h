@@ -1,6 +1,6 @@
 // The whole command table: every module's rows in one place.
 #pragma once
-#include "app/command.h"
+#include "dispatch/command.h"
 
 namespace bc {
 

@@ -2,7 +2,7 @@
 // account in the default collection, attributes "service" and "account".
 // Calls block on D-Bus; they may run on any thread.
 #pragma once
-#include "app/keychain.h"
+#include "util/keychain.h"
 
 namespace bc::platform {
 

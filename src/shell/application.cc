@@ -13,7 +13,7 @@
 #include <system_error>
 #include <vector>
 
-#include "app/ids.h"
+#include "util/ids.h"
 #include "app/startup.h"
 #include "dispatch/command_table.h"
 #include "platform/instance_lock.h"

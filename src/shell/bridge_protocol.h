@@ -8,7 +8,7 @@
 #include <string>
 #include <string_view>
 
-#include "app/command.h"
+#include "dispatch/command.h"
 #include "util/json.h"
 
 namespace bc::shell {

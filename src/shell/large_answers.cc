@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <utility>
 
-#include "app/ids.h"
+#include "util/ids.h"
 
 namespace bc::shell {
 

@@ -9,7 +9,7 @@
 #include <mutex>
 #include <string>
 
-#include "app/events.h"
+#include "util/events.h"
 
 namespace bc::shell {
 

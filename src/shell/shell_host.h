@@ -9,7 +9,7 @@
 #include <string_view>
 
 #include "app/app_state.h"
-#include "app/command.h"
+#include "dispatch/command.h"
 
 namespace bc::shell {
 

@@ -10,7 +10,7 @@
 #include <system_error>
 #include <vector>
 
-#include "app/ids.h"
+#include "util/ids.h"
 #include "backup/container.h"
 #include "db/schema.h"
 #include "models/record_error.h"

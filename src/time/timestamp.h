@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-#include "app/clock.h"
+#include "util/clock.h"
 
 namespace bc {
 

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <optional>
 
-#include "app/events.h"
+#include "util/events.h"
 #include "tray/hud_guard.h"
 #include "tray/placement.h"
 

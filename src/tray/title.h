@@ -6,7 +6,7 @@
 #include <string>
 
 #include "app/app_state.h"
-#include "app/clock.h"
+#include "util/clock.h"
 #include "models/records.h"
 
 namespace bc::tray {

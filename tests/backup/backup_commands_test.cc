@@ -9,7 +9,7 @@
 #include <thread>
 #include <vector>
 
-#include "app/ids.h"
+#include "util/ids.h"
 #include "backup/backup_commands.h"
 #include "backup/backup_data.h"
 #include "backup/container.h"

@@ -15,7 +15,7 @@
 #include <string_view>
 #include <vector>
 
-#include "app/ids.h"
+#include "util/ids.h"
 #include "support/test_app.h"
 #include "time/timestamp.h"
 #include "util/error.h"

@@ -2,7 +2,7 @@
 
 #include <stdexcept>
 
-#include "app/command.h"
+#include "dispatch/command.h"
 #include "util/error.h"
 
 namespace bc {

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "app/ids.h"
+#include "util/ids.h"
 #include "util/json.h"
 
 namespace bc::shell {

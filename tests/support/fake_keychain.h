@@ -7,7 +7,7 @@
 #include <string>
 #include <utility>
 
-#include "app/keychain.h"
+#include "util/keychain.h"
 #include "util/error.h"
 
 namespace bc::test {

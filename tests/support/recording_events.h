@@ -4,7 +4,7 @@
 #include <string_view>
 #include <vector>
 
-#include "app/events.h"
+#include "util/events.h"
 
 namespace bc::test {
 

@@ -14,10 +14,10 @@
 #include <string_view>
 
 #include "app/app_state.h"
-#include "app/clock.h"
-#include "app/command.h"
-#include "app/events.h"
-#include "app/ids.h"
+#include "util/clock.h"
+#include "dispatch/command.h"
+#include "util/events.h"
+#include "util/ids.h"
 
 namespace bc::test {
 

@@ -15,7 +15,7 @@
 #include <tuple>
 #include <vector>
 
-#include "app/ids.h"
+#include "util/ids.h"
 #include "support/fake_keychain.h"
 #include "support/skewed_sqlite_clock.h"
 #include "support/test_app.h"

@@ -5,7 +5,7 @@
 //                        makes that command fail with that text, without
 //                        running it; a missing file or key runs the command.
 #pragma once
-#include "app/command.h"
+#include "dispatch/command.h"
 
 namespace bc::e2e {
 

@@ -1,4 +1,4 @@
-#include "app/command.h"
+#include "dispatch/command.h"
 
 #include <cmath>
 #include <exception>

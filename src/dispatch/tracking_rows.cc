@@ -3,7 +3,7 @@
 // them to the call of the same name; the work is in the files included below.
 // The long lists are written as text directly (models/record_text.h).
 #include "commands/activity_list.h"
-#include "commands/command_rows.h"
+#include "dispatch/command_rows.h"
 #include "commands/entries.h"
 #include "commands/projects.h"
 #include "commands/rules.h"

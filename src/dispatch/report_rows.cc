@@ -1,6 +1,6 @@
 // Rows of the statistics, report, CSV export, invoice and client billing
 // commands. Each handler locks Db inside the function it calls.
-#include "commands/command_rows.h"
+#include "dispatch/command_rows.h"
 #include "commands/invoices.h"
 #include "commands/stats.h"
 #include "commands/time_report.h"

@@ -1,6 +1,6 @@
 // The team commands' rows of the command table.
 #pragma once
-#include "app/command.h"
+#include "dispatch/command.h"
 
 namespace bc::team {
 

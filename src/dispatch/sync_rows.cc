@@ -1,4 +1,4 @@
-#include "sync/sync_rows.h"
+#include "dispatch/sync_rows.h"
 
 #include "sync/sync_settings.h"
 

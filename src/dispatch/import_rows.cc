@@ -1,4 +1,4 @@
-#include "import/import_rows.h"
+#include "dispatch/import_rows.h"
 
 #include "import/calendar_preview.h"
 #include "import/csv_import.h"

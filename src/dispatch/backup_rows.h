@@ -1,6 +1,6 @@
 // The backup commands' rows of the command table.
 #pragma once
-#include "app/command.h"
+#include "dispatch/command.h"
 
 namespace bc::backup {
 

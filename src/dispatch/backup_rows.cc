@@ -1,4 +1,4 @@
-#include "backup/backup_rows.h"
+#include "dispatch/backup_rows.h"
 
 #include "backup/backup_commands.h"
 

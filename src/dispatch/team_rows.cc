@@ -1,4 +1,4 @@
-#include "team/team_rows.h"
+#include "dispatch/team_rows.h"
 
 #include "team/team_commands.h"
 

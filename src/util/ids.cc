@@ -1,4 +1,4 @@
-#include "app/ids.h"
+#include "util/ids.h"
 
 #include <sys/random.h>
 
