@@ -32,7 +32,7 @@
 #include "backup/gather.h"
 #include "backup/restore.h"
 #include "bench_support.h"
-#include "commands/stats.h"
+#include "stats/stats.h"
 #include "db/schema.h"
 #include "util/file_io.h"
 

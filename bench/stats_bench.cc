@@ -19,7 +19,7 @@
 #include "util/clock.h"
 #include "bench_support.h"
 #include "commands/entries.h"
-#include "commands/stats.h"
+#include "stats/stats.h"
 #include "db/schema.h"
 #include "db/sqlite.h"
 #include "time/timestamp.h"

@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "commands/columns.h"
-#include "commands/overlap_query.h"
+#include "stats/overlap_query.h"
 #include "time/timestamp.h"
 #include "util/error.h"
 

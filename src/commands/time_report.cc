@@ -5,7 +5,7 @@
 
 #include "commands/cache_document.h"
 #include "commands/html_escape.h"
-#include "commands/overlap_query.h"
+#include "stats/overlap_query.h"
 #include "time/local_time.h"
 #include "time/timestamp.h"
 #include "util/decimal.h"

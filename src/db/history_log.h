@@ -1,5 +1,5 @@
 // The log the kept whole-history statistics follow across connections and
-// launches (commands/history_cache.h).
+// launches (stats/history_cache.h).
 //
 // Triggers in the file log every change of a time entry's times or project,
 // whichever connection or program makes it, and count it in history_stamp:

@@ -2,7 +2,7 @@
 // commands. Each handler locks Db inside the function it calls.
 #include "dispatch/command_rows.h"
 #include "commands/invoices.h"
-#include "commands/stats.h"
+#include "stats/stats.h"
 #include "commands/time_report.h"
 #include "models/record_json.h"
 

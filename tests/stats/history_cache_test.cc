@@ -1,7 +1,7 @@
 // The kept whole-history figures against the same figures computed from
 // every row, after every kind of writer and after random writes of every
 // shape of row.
-#include "commands/history_cache.h"
+#include "stats/history_cache.h"
 
 #include <gtest/gtest.h>
 #include <sqlite3.h>
@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "backup/backup_commands.h"
-#include "commands/stats.h"
+#include "stats/stats.h"
 #include "db/schema.h"
 #include "db/sqlite.h"
 #include "models/record_json.h"

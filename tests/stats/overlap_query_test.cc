@@ -1,6 +1,6 @@
 // Overlap reads through the span index give exactly the rows, in exactly the
 // order, of the plain query "end >= from AND start <= to" over the table.
-#include "commands/overlap_query.h"
+#include "stats/overlap_query.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "commands/stats.h"
+#include "stats/stats.h"
 
 #include <gtest/gtest.h>
 

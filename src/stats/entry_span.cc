@@ -1,4 +1,4 @@
-#include "commands/entry_span.h"
+#include "stats/entry_span.h"
 
 #include <sqlite3.h>
 

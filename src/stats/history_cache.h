@@ -19,10 +19,10 @@
 #include <vector>
 
 #include "util/clock.h"
-#include "commands/entry_span.h"
-#include "commands/history_kept.h"
-#include "commands/stats.h"
-#include "commands/stats_parts.h"
+#include "stats/entry_span.h"
+#include "stats/history_kept.h"
+#include "stats/stats.h"
+#include "stats/stats_parts.h"
 #include "db/sqlite.h"
 
 namespace bc::commands {

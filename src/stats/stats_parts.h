@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "commands/stats.h"
+#include "stats/stats.h"
 #include "time/timestamp.h"
 
 namespace bc::commands::stats_parts {

@@ -1,4 +1,4 @@
-#include "commands/history_kept.h"
+#include "stats/history_kept.h"
 
 #include <cstring>
 #include <type_traits>

@@ -1,11 +1,11 @@
-#include "commands/history_cache.h"
+#include "stats/history_cache.h"
 
 #include <sqlite3.h>
 
 #include <iterator>
 #include <memory>
 
-#include "commands/entry_span.h"
+#include "stats/entry_span.h"
 #include "db/history_log.h"
 #include "time/local_time.h"
 #include "util/error.h"

@@ -8,8 +8,8 @@
 #include <string_view>
 #include <utility>
 
-#include "commands/stats.h"
-#include "commands/stats_parts.h"
+#include "stats/stats.h"
+#include "stats/stats_parts.h"
 
 namespace bc::commands {
 

@@ -1,4 +1,4 @@
-#include "commands/stats.h"
+#include "stats/stats.h"
 
 #include <sqlite3.h>
 
@@ -9,9 +9,9 @@
 #include <optional>
 #include <string>
 
-#include "commands/entry_span.h"
-#include "commands/overlap_query.h"
-#include "commands/stats_parts.h"
+#include "stats/entry_span.h"
+#include "stats/overlap_query.h"
+#include "stats/stats_parts.h"
 #include "time/timestamp.h"
 #include "util/error.h"
 

@@ -1,4 +1,4 @@
-#include "commands/overlap_query.h"
+#include "stats/overlap_query.h"
 
 #include "db/span_index.h"
 #include "time/timestamp.h"
