@@ -47,14 +47,6 @@ HistoryCache& history_cache(sqlite::Conn& c) {
   return *static_cast<HistoryCache*>(slot.get());
 }
 
-AllTimeStats all_time_stats(sqlite::Conn& c, const Clock& clock) {
-  return history_cache(c).all_time_stats(c, clock);
-}
-
-std::vector<ProjectTotal> project_totals(sqlite::Conn& c) {
-  return history_cache(c).project_totals(c);
-}
-
 void HistoryCache::forget() {
   f_ = HistoryFigures{};
   answer_.reset();

@@ -10,6 +10,7 @@
 #include <string>
 
 #include "stats/entry_span.h"
+#include "stats/history_cache.h"
 #include "stats/overlap_query.h"
 #include "stats/stats_parts.h"
 #include "time/timestamp.h"
@@ -107,6 +108,14 @@ std::vector<DayTotal> daily_totals(sqlite::Conn& c, std::string_view from, std::
   out.reserve(days.size());
   for (const auto& [date, secs] : days) out.push_back({local::format_date(date), secs});
   return out;
+}
+
+std::vector<ProjectTotal> project_totals(sqlite::Conn& c) {
+  return history_cache(c).project_totals(c);
+}
+
+AllTimeStats all_time_stats(sqlite::Conn& c, const Clock& clock) {
+  return history_cache(c).all_time_stats(c, clock);
 }
 
 namespace stats_parts {
