@@ -7,7 +7,7 @@ SUDO=""
 if [ "$(id -u)" -ne 0 ]; then SUDO="sudo"; fi
 
 packages=(
-  build-essential cmake pkg-config git ca-certificates tzdata locales
+  build-essential cmake pkg-config git ca-certificates tzdata locales python3
   libsqlite3-dev sqlite3 nlohmann-json3-dev rapidjson-dev
   libssl-dev libargon2-dev libsodium-dev libicu-dev libbrotli-dev brotli
   libcurl4-openssl-dev libsecret-1-dev

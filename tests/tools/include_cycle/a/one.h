@@ -1,0 +1,4 @@
+#pragma once
+#include <string>
+#include "b/two.h"
+#include "a/own.h"

@@ -1,0 +1,3 @@
+#pragma once
+#include "a/one.h"
+#include "missing/elsewhere.h"
