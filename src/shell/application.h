@@ -1,6 +1,8 @@
-// The desktop application: one GtkApplication (single instance), the two
-// configured windows with their webviews, the asset scheme, the command
-// bridge and the lifecycle handlers. `run` is the whole start-up.
+// The desktop application's life: one GtkApplication (single instance), its
+// start-up with the setup hook, the quit action and signals, and the restart.
+// It owns the web context and scheme (shell/web_context.h), the configured
+// windows (shell/shell_window.h) and the page bridge (shell/page_bridge.h).
+// `run` is the whole start-up.
 #pragma once
 #include <functional>
 
