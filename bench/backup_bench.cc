@@ -201,7 +201,7 @@ World& world() {
   w->app.auto_tracking = std::make_shared<std::atomic<bool>>(false);
   w->app.domain_detail = std::make_shared<std::atomic<bool>>(false);
   w->backup = w->dir / "bench.bcbackup";
-  backup::export_backup(w->app, w->backup.string(), kPass);
+  backup::export_backup(*w->app.db, w->backup.string(), kPass);
   w->rows = backup::read_backup(backup::decrypt(slurp(w->backup), kPass));
   g_world = w;
   return *w;
@@ -265,7 +265,7 @@ void BM_BareRead(benchmark::State& state) {
 
 void BM_ExportBackup(benchmark::State& state) {
   World& w = world();
-  timed(state, g_export, [&] { backup::export_backup(w.app, w.backup.string(), kPass); });
+  timed(state, g_export, [&] { backup::export_backup(*w.app.db, w.backup.string(), kPass); });
 }
 
 // The part of the export that is the disk's: writing a file of the backup's
@@ -338,7 +338,7 @@ int main(int argc, char** argv) {
     double peak_import =
         static_cast<double>(peak_of([&] { backup::import_backup(w.app, w.backup.string(), kPass); }));
     double peak_export =
-        static_cast<double>(peak_of([&] { backup::export_backup(w.app, w.backup.string(), kPass); }));
+        static_cast<double>(peak_of([&] { backup::export_backup(*w.app.db, w.backup.string(), kPass); }));
     double mib = 1024.0 * 1024.0;
     std::printf("\nplaintext %.1f MiB (%d entries, %d segments)\n", plain / mib, kEntries,
                 kSegments);

@@ -175,7 +175,7 @@ void bare_inserts(bc::AppState& app, const Ids& ids, size_t count, bool with_pro
 void BM_ImportCsv(benchmark::State& state) {
   const std::string& path = csv_file();
   timed(state, "import_csv", [&](Store& s, const Ids&) {
-    auto r = bc::import::import_csv(s.app, path);
+    auto r = bc::import::import_csv(*s.app.db, *s.app.clock, *s.app.ids, path);
     if (r.entries != kCsvRows) state.SkipWithError("wrong entry count");
   });
 }
@@ -188,7 +188,7 @@ void BM_BareCsvInserts(benchmark::State& state) {
 void BM_ImportIcs(benchmark::State& state) {
   const std::string& path = ics_file();
   timed(state, "import_ics", [&](Store& s, const Ids&) {
-    auto r = bc::import::import_ics(s.app, path);
+    auto r = bc::import::import_ics(*s.app.db, *s.app.clock, *s.app.ids, path);
     if (r.entries != kIcsEvents) state.SkipWithError("wrong entry count");
   });
 }

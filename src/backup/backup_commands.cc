@@ -62,7 +62,7 @@ void remove_snapshot_leftover(const std::filesystem::path& data_dir) {
   std::filesystem::remove(temporary_name_for(data_dir / kSnapshotFileName), ignored);
 }
 
-void export_backup(AppState& app, const std::string& path, const std::string& passphrase) {
+void export_backup(Db& db, const std::string& path, const std::string& passphrase) {
   if (scalar_count(passphrase) < kMinPassphraseChars) {
     throw Error("Passphrase must be at least " + std::to_string(kMinPassphraseChars) +
                 " characters.");
@@ -94,7 +94,7 @@ void export_backup(AppState& app, const std::string& path, const std::string& pa
         file.write({piece.data(), piece.size()});
       },
       kExportPiece);
-  app.db->with([&](sqlite::Conn& c) { gather(c, w); });
+  db.with([&](sqlite::Conn& c) { gather(c, w); });
   w.finish_drained();
   std::array<char, kTagLen> tag = sealer->tag();
   file.write({tag.data(), tag.size()});

@@ -28,7 +28,7 @@ inline constexpr const char* kSnapshotFileName = "pre-restore-snapshot.json";
 inline constexpr size_t kMaxBackupFileBytes = size_t{1} << 30;
 
 // Both throw Error with the text the interface shows.
-void export_backup(AppState& app, const std::string& path, const std::string& passphrase);
+void export_backup(Db& db, const std::string& path, const std::string& passphrase);
 void import_backup(AppState& app, const std::string& path, const std::string& passphrase);
 
 // Removes a partial safety copy an interrupted restore left in data_dir: it

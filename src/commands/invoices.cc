@@ -125,10 +125,10 @@ Invoice map_invoice(sqlite::Stmt& st) {
   return v;
 }
 
-std::vector<InvoiceLine> preview_invoice(AppState& app, std::string_view client,
-                                         std::string_view from, std::string_view to) {
+std::vector<InvoiceLine> preview_invoice(Db& db, std::string_view client, std::string_view from,
+                                         std::string_view to) {
   std::vector<InvoiceLine> lines =
-      app.db->with([&](sqlite::Conn& c) { return invoice_lines(c, client, from, to); });
+      db.with([&](sqlite::Conn& c) { return invoice_lines(c, client, from, to); });
   // The answer would carry null amounts, and the export refuses the same lines.
   if (!finite_amounts(lines, 0, 0, 0, 0)) throw Error(kAmountsOutOfRange);
   return lines;
@@ -217,8 +217,8 @@ std::string export_invoice(AppState& app, const InvoiceInput& in) {
   });
 }
 
-std::vector<InvoiceSummary> list_invoices(AppState& app) {
-  return app.db->with([&](sqlite::Conn& c) {
+std::vector<InvoiceSummary> list_invoices(Db& db) {
+  return db.with([&](sqlite::Conn& c) {
     sqlite::Stmt st(c,
                     "SELECT id, number, client, status, currency, total, issue_date, due_date,"
                     " created_at FROM invoices ORDER BY created_at DESC");
@@ -230,9 +230,9 @@ std::vector<InvoiceSummary> list_invoices(AppState& app) {
   });
 }
 
-void set_invoice_status(AppState& app, const std::string& id, const std::string& status) {
+void set_invoice_status(Db& db, const std::string& id, const std::string& status) {
   if (status != "draft" && status != "sent" && status != "paid") throw Error(kInvalidStatus);
-  app.db->with([&](sqlite::Conn& c) {
+  db.with([&](sqlite::Conn& c) {
     sqlite::Stmt st(c, "UPDATE invoices SET status = ?2 WHERE id = ?1");
     st.bind(1, id).bind(2, status);
     st.run();
@@ -240,8 +240,8 @@ void set_invoice_status(AppState& app, const std::string& id, const std::string&
   });
 }
 
-void delete_invoice(AppState& app, const std::string& id) {
-  app.db->with([&](sqlite::Conn& c) {
+void delete_invoice(Db& db, const std::string& id) {
+  db.with([&](sqlite::Conn& c) {
     sqlite::Stmt st(c, "DELETE FROM invoices WHERE id = ?1");
     st.bind(1, id);
     st.run();
@@ -279,8 +279,8 @@ std::string open_invoice(AppState& app, const std::string& id) {
   return write_invoice_pdf(app, render_invoice_html(doc));
 }
 
-std::optional<std::string> get_client_billing(AppState& app, const std::string& client) {
-  return app.db->with([&](sqlite::Conn& c) -> std::optional<std::string> {
+std::optional<std::string> get_client_billing(Db& db, const std::string& client) {
+  return db.with([&](sqlite::Conn& c) -> std::optional<std::string> {
     sqlite::Stmt st(c, "SELECT details FROM client_billing WHERE client = ?1");
     st.bind(1, client);
     if (!st.step()) return std::nullopt;
@@ -288,8 +288,8 @@ std::optional<std::string> get_client_billing(AppState& app, const std::string& 
   });
 }
 
-void set_client_billing(AppState& app, const std::string& client, const std::string& details) {
-  app.db->with([&](sqlite::Conn& c) {
+void set_client_billing(Db& db, const std::string& client, const std::string& details) {
+  db.with([&](sqlite::Conn& c) {
     sqlite::Stmt st(c,
                     "INSERT INTO client_billing (client, details) VALUES (?1, ?2)"
                     " ON CONFLICT(client) DO UPDATE SET details = excluded.details");

@@ -34,14 +34,14 @@ Invoice map_invoice(sqlite::Stmt& st);
 // Commands; each locks Db itself. preview_invoice and export_invoice refuse
 // amounts that are not finite with kAmountsOutOfRange; export_invoice trims
 // the client once, for its lines and its stored row.
-std::vector<InvoiceLine> preview_invoice(AppState& app, std::string_view client,
-                                         std::string_view from, std::string_view to);
+std::vector<InvoiceLine> preview_invoice(Db& db, std::string_view client, std::string_view from,
+                                         std::string_view to);
 std::string export_invoice(AppState& app, const InvoiceInput& input);
-std::vector<InvoiceSummary> list_invoices(AppState& app);
-void set_invoice_status(AppState& app, const std::string& id, const std::string& status);
-void delete_invoice(AppState& app, const std::string& id);
+std::vector<InvoiceSummary> list_invoices(Db& db);
+void set_invoice_status(Db& db, const std::string& id, const std::string& status);
+void delete_invoice(Db& db, const std::string& id);
 std::string open_invoice(AppState& app, const std::string& id);
-std::optional<std::string> get_client_billing(AppState& app, const std::string& client);
-void set_client_billing(AppState& app, const std::string& client, const std::string& details);
+std::optional<std::string> get_client_billing(Db& db, const std::string& client);
+void set_client_billing(Db& db, const std::string& client, const std::string& details);
 
 }  // namespace bc::commands

@@ -161,8 +161,8 @@ std::string render_report_html(const std::vector<ReportRow>& rows, std::string_v
   return h;
 }
 
-void export_csv(AppState& app, const std::string& path, std::string_view from, std::string_view to) {
-  app.db->with([&](sqlite::Conn& c) {
+void export_csv(Db& db, const std::string& path, std::string_view from, std::string_view to) {
+  db.with([&](sqlite::Conn& c) {
     std::string text = render_csv(report_rows(c, from, to));
     // A new file gets the usual permissions: a report is no secret.
     write_file_atomic(path, text, 0666);

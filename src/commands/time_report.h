@@ -44,7 +44,7 @@ std::string render_report_html(const std::vector<ReportRow>& rows, std::string_v
                                std::string_view to_label);
 
 // Commands. Both lock Db themselves.
-void export_csv(AppState& app, const std::string& path, std::string_view from, std::string_view to);
+void export_csv(Db& db, const std::string& path, std::string_view from, std::string_view to);
 std::string export_pdf_report(AppState& app, std::string_view from, std::string_view to);
 
 }  // namespace bc::commands

@@ -9,7 +9,7 @@ void register_commands(CommandTable& t) {
          {SharedHandle::Db},
          {{"path", ArgType::Text}, {"passphrase", ArgType::Text}},
          [](AppState& app, const Args& a) {
-           export_backup(app, a.text(0), a.text(1));
+           export_backup(*app.db, a.text(0), a.text(1));
            return Json(nullptr);
          }});
   t.add({"import_backup",

@@ -74,7 +74,16 @@ struct Reply {
 };
 
 // A handler returns its result or throws Error with the text the interface
-// shows.
+// shows. It hands its arguments to one command function and never locks Db
+// itself. The command functions all take the lock one way:
+//  - A command function takes Db's lock itself, once, for its whole work;
+//    only a sync takes it once per step, after the sync lock.
+//  - It takes `Db&` when the database is all of the shared state it uses;
+//    the clock, the id source or a switch it also needs are arguments of
+//    their own. It takes `AppState&` only when it uses more of the
+//    application: the data or cache folder, the keychain, the sync lock.
+//  - A function that takes `sqlite::Conn&` is a step that runs under a lock
+//    its caller holds; no row calls one.
 using Handler = std::function<Reply(AppState& app, const Args& args)>;
 
 struct Command {

@@ -8,9 +8,9 @@ namespace bc::import {
 
 void register_commands(CommandTable& t) {
   t.add({"import_csv", {SharedHandle::Db}, {{"path", ArgType::Text}},
-         [](AppState& app, const Args& a) { return Json(import_csv(app, a.text(0))); }});
+         [](AppState& app, const Args& a) { return Json(import_csv(*app.db, *app.clock, *app.ids, a.text(0))); }});
   t.add({"import_ics", {SharedHandle::Db}, {{"path", ArgType::Text}},
-         [](AppState& app, const Args& a) { return Json(import_ics(app, a.text(0))); }});
+         [](AppState& app, const Args& a) { return Json(import_ics(*app.db, *app.clock, *app.ids, a.text(0))); }});
   t.add({"read_calendar_events",
          {},
          {{"path", ArgType::Text}, {"from", ArgType::Text}, {"to", ArgType::Text}},

@@ -10,7 +10,7 @@ void register_commands(CommandTable& t) {
          }});
   t.add({"set_sync_folder", {SharedHandle::Db}, {{"folder", ArgType::Text}},
          [](AppState& app, const Args& a) {
-           set_sync_folder(app, a.text(0));
+           set_sync_folder(*app.db, a.text(0));
            return Json(nullptr);
          }});
   t.add({"set_auto_sync",

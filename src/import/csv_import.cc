@@ -244,15 +244,15 @@ ImportResult store_csv(sqlite::Conn& c, const CsvPlan& plan, const std::string& 
   return r;
 }
 
-ImportResult import_csv(AppState& app, const std::string& path) {
+ImportResult import_csv(Db& db, const Clock& clock, IdSource& ids, const std::string& path) {
   std::string text = read_import_file(path);
   CsvPlan plan = plan_csv(text);
   text.clear();
   text.shrink_to_fit();
-  return app.db->with([&](sqlite::Conn& c) {
+  return db.with([&](sqlite::Conn& c) {
     sqlite::Tx tx(c, true);
-    std::string now = now_ts(*app.clock);
-    ImportResult r = store_csv(c, plan, now, *app.ids);
+    std::string now = now_ts(clock);
+    ImportResult r = store_csv(c, plan, now, ids);
     tx.commit();
     return r;
   });

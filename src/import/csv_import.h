@@ -13,8 +13,10 @@
 #include <string_view>
 #include <vector>
 
-#include "app/app_state.h"
+#include "db/db_handle.h"
 #include "db/sqlite.h"
+#include "util/clock.h"
+#include "util/ids.h"
 #include "import/import_result.h"
 
 namespace bc::import {
@@ -53,6 +55,6 @@ CsvPlan plan_csv(std::string_view text);
 ImportResult store_csv(sqlite::Conn& c, const CsvPlan& plan, const std::string& now, IdSource& ids);
 
 // The command: read, plan, then store in one BEGIN IMMEDIATE transaction.
-ImportResult import_csv(AppState& app, const std::string& path);
+ImportResult import_csv(Db& db, const Clock& clock, IdSource& ids, const std::string& path);
 
 }  // namespace bc::import

@@ -35,12 +35,12 @@ ImportResult store_ics(sqlite::Conn& c, const std::vector<IcsEvent>& events, con
   return r;
 }
 
-ImportResult import_ics(AppState& app, const std::string& path) {
+ImportResult import_ics(Db& db, const Clock& clock, IdSource& ids, const std::string& path) {
   std::vector<IcsEvent> events =
       read_ics_events(read_import_file(path));
-  return app.db->with([&](sqlite::Conn& c) {
+  return db.with([&](sqlite::Conn& c) {
     sqlite::Tx tx(c, true);
-    ImportResult r = store_ics(c, events, now_ts(*app.clock), *app.ids);
+    ImportResult r = store_ics(c, events, now_ts(clock), ids);
     tx.commit();
     return r;
   });

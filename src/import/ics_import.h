@@ -4,8 +4,10 @@
 #include <string>
 #include <vector>
 
-#include "app/app_state.h"
+#include "db/db_handle.h"
 #include "db/sqlite.h"
+#include "util/clock.h"
+#include "util/ids.h"
 #include "import/ics_reader.h"
 #include "import/import_result.h"
 
@@ -19,6 +21,6 @@ ImportResult store_ics(sqlite::Conn& c, const std::vector<IcsEvent>& events, con
 
 // The command: read the file before Db is taken, then one BEGIN IMMEDIATE
 // transaction.
-ImportResult import_ics(AppState& app, const std::string& path);
+ImportResult import_ics(Db& db, const Clock& clock, IdSource& ids, const std::string& path);
 
 }  // namespace bc::import

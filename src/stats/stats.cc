@@ -118,6 +118,18 @@ AllTimeStats all_time_stats(sqlite::Conn& c, const Clock& clock) {
   return history_cache(c).all_time_stats(c, clock);
 }
 
+std::vector<DayTotal> daily_totals(Db& db, std::string_view from, std::string_view to) {
+  return db.with([&](sqlite::Conn& c) { return daily_totals(c, from, to); });
+}
+
+std::vector<ProjectTotal> project_totals(Db& db) {
+  return db.with([](sqlite::Conn& c) { return project_totals(c); });
+}
+
+AllTimeStats all_time_stats(Db& db, const Clock& clock) {
+  return db.with([&](sqlite::Conn& c) { return all_time_stats(c, clock); });
+}
+
 namespace stats_parts {
 
 bool ProjectSum::exact_value(double v) {

@@ -1,5 +1,7 @@
 // Statistics over finished time entries: seconds per local day, per project
-// and a summary of the whole history. Read-only; callers hold Db.
+// and a summary of the whole history. Read-only. The forms that take Db are
+// the commands and lock it for the call; the sqlite::Conn forms run under the
+// lock their caller holds.
 //
 // The two whole-history figures are kept with the connection and in the
 // file, and brought up to date with the rows written since (history_cache.h):
@@ -12,6 +14,7 @@
 #include <vector>
 
 #include "util/clock.h"
+#include "db/db_handle.h"
 #include "db/sqlite.h"
 #include "models/records.h"
 #include "time/local_time.h"
@@ -38,6 +41,11 @@ std::vector<ProjectTotal> project_totals(sqlite::Conn& c);
 // Day figures from 1970 to one day after now; the longest session over all
 // finished entries, measured whole.
 AllTimeStats all_time_stats(sqlite::Conn& c, const Clock& clock);
+
+// The three commands.
+std::vector<DayTotal> daily_totals(Db& db, std::string_view from, std::string_view to);
+std::vector<ProjectTotal> project_totals(Db& db);
+AllTimeStats all_time_stats(Db& db, const Clock& clock);
 
 // The same two, computed from every stored entry without the cache.
 std::vector<ProjectTotal> fresh_project_totals(sqlite::Conn& c);

@@ -27,8 +27,8 @@ Json get_sync_info(AppState& app) {
   });
 }
 
-void set_sync_folder(AppState& app, const std::string& folder) {
-  app.db->with([&](sqlite::Conn& c) {
+void set_sync_folder(Db& db, const std::string& folder) {
+  db.with([&](sqlite::Conn& c) {
     std::string_view trimmed = trim_white_space(folder);
     if (!trimmed.empty()) {
       db::set_meta(c, "sync_folder", std::string(trimmed));

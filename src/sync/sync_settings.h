@@ -17,7 +17,7 @@ inline constexpr const char* kClearFailed =
 // poisoned-lock text.
 Json get_sync_info(AppState& app);
 // Trims Unicode white space; empty deletes sync_folder and sync_last.
-void set_sync_folder(AppState& app, const std::string& folder);
+void set_sync_folder(Db& db, const std::string& folder);
 // On: stores a non-empty passphrase (or needs a stored one), then
 // sync_auto "on". Off: sync_auto "off", then deletes the stored passphrase.
 void set_auto_sync(AppState& app, bool enabled, const std::string& passphrase);

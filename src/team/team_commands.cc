@@ -57,14 +57,14 @@ void to_json(Json& j, const TeamSummary& s) {
   j = Json{{"members", std::move(members)}, {"rows", std::move(rows)}};
 }
 
-void export_team_timesheet(AppState& app, const std::string& path, const std::string& member,
+void export_team_timesheet(Db& db, const std::string& path, const std::string& member,
                            const std::string& from, const std::string& to) {
   TeamTimesheet sheet;
   sheet.member = std::string(trim_white_space(member));
   if (sheet.member.empty()) throw Error("A name is required.");
   sheet.from = from;
   sheet.to = to;
-  app.db->with([&](sqlite::Conn& c) {
+  db.with([&](sqlite::Conn& c) {
     sqlite::Stmt q(c,
                    "SELECT p.name, p.client, e.description, e.start, e.end, "
                    "CASE WHEN e.billable = 1 THEN p.hourly_rate END "
@@ -77,7 +77,7 @@ void export_team_timesheet(AppState& app, const std::string& path, const std::st
   write_file_atomic(path, write_team_timesheet(sheet));
 }
 
-TeamMember import_team_timesheet(AppState& app, const std::string& path) {
+TeamMember import_team_timesheet(Db& db, const Clock& clock, IdSource& ids, const std::string& path) {
   LimitedRead file = read_regular_file(path, kMaxTeamFileBytes);
   if (file.over_limit) throw Error("That timesheet file is too large.");
   TeamTimesheet sheet;
@@ -112,10 +112,10 @@ TeamMember import_team_timesheet(AppState& app, const std::string& path) {
   // back to the interface as null.
   if (std::isinf(m.total_amount)) m.total_amount = std::numeric_limits<double>::max();
   m.entries_json = write_entries_compact(sheet.entries);
-  m.id = app.ids->new_id();
-  m.imported_at = now_ts(*app.clock);
+  m.id = ids.new_id();
+  m.imported_at = now_ts(clock);
 
-  app.db->with([&](sqlite::Conn& c) {
+  db.with([&](sqlite::Conn& c) {
     sqlite::Stmt ins(c,
                      "INSERT INTO team_members (id, member, from_ts, to_ts, total_seconds, "
                      "total_amount, entries_json, imported_at) "
@@ -177,16 +177,16 @@ std::vector<TeamProjectRow> team_project_rows(const std::vector<TeamMember>& mem
   return rows;
 }
 
-TeamSummary list_team_summary(AppState& app) {
+TeamSummary list_team_summary(Db& db) {
   TeamSummary s;
-  s.members = list_team_members(app);
+  s.members = list_team_members(db);
   s.rows = team_project_rows(s.members);
   for (TeamMember& m : s.members) std::string().swap(m.entries_json);
   return s;
 }
 
-std::vector<TeamMember> list_team_members(AppState& app) {
-  return app.db->with([&](sqlite::Conn& c) {
+std::vector<TeamMember> list_team_members(Db& db) {
+  return db.with([&](sqlite::Conn& c) {
     std::vector<TeamMember> out;
     sqlite::Stmt q(c,
                    "SELECT id, member, from_ts, to_ts, total_seconds, total_amount, entries_json, "
@@ -207,8 +207,8 @@ std::vector<TeamMember> list_team_members(AppState& app) {
   });
 }
 
-void delete_team_member(AppState& app, const std::string& id) {
-  app.db->with([&](sqlite::Conn& c) {
+void delete_team_member(Db& db, const std::string& id) {
+  db.with([&](sqlite::Conn& c) {
     sqlite::Stmt d(c, "DELETE FROM team_members WHERE id = ?1");
     d.bind(1, id).run();
   });

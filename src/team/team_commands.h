@@ -6,7 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "app/app_state.h"
+#include "db/db_handle.h"
+#include "util/clock.h"
+#include "util/ids.h"
 #include "util/json.h"
 
 namespace bc::team {
@@ -51,13 +53,13 @@ void to_json(Json& j, const TeamSummary& s);
 
 // Writes the file after Db is released, atomically, so a failed write
 // leaves an earlier file whole.
-void export_team_timesheet(AppState& app, const std::string& path, const std::string& member,
+void export_team_timesheet(Db& db, const std::string& path, const std::string& member,
                            const std::string& from, const std::string& to);
-TeamMember import_team_timesheet(AppState& app, const std::string& path);
-std::vector<TeamMember> list_team_members(AppState& app);
-TeamSummary list_team_summary(AppState& app);
+TeamMember import_team_timesheet(Db& db, const Clock& clock, IdSource& ids, const std::string& path);
+std::vector<TeamMember> list_team_members(Db& db);
+TeamSummary list_team_summary(Db& db);
 // The project rows of one list of members, as above.
 std::vector<TeamProjectRow> team_project_rows(const std::vector<TeamMember>& members);
-void delete_team_member(AppState& app, const std::string& id);
+void delete_team_member(Db& db, const std::string& id);
 
 }  // namespace bc::team

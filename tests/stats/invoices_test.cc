@@ -31,7 +31,7 @@ struct Invoices : ::testing::Test {
   std::vector<InvoiceLine> lines(const std::string& client = "ACME",
                                  const std::string& from = "2024-06-01T00:00:00.000Z",
                                  const std::string& to = "2024-06-30T00:00:00.000Z") {
-    return preview_invoice(t.app, client, from, to);
+    return preview_invoice(t.db(), client, from, to);
   }
 
   InvoiceInput input() {
@@ -122,7 +122,7 @@ TEST_F(Invoices, ExportStoresTheInvoiceAndWritesItsDocument) {
   EXPECT_NE(h.find("<td>Free</td>"), std::string::npos);
   EXPECT_EQ(h.find("Refund"), std::string::npos);
 
-  std::vector<InvoiceSummary> list = list_invoices(t.app);
+  std::vector<InvoiceSummary> list = list_invoices(t.db());
   ASSERT_EQ(list.size(), 1u);
   EXPECT_EQ(list[0].number, "INV-1");
   EXPECT_EQ(list[0].client, "ACME");
@@ -140,15 +140,15 @@ TEST_F(Invoices, ExportStoresTheInvoiceAndWritesItsDocument) {
 TEST_F(Invoices, ReExportKeepsIdentityStatusAndCreation) {
   t.entry({std::string("p-b"), "2024-06-04T10:00:00.000Z", "2024-06-04T11:00:00.000Z"});
   export_invoice(t.app, input());
-  std::string id = list_invoices(t.app).at(0).id;
-  set_invoice_status(t.app, id, "sent");
+  std::string id = list_invoices(t.db()).at(0).id;
+  set_invoice_status(t.db(), id, "sent");
   t.clock.set("2024-07-01T09:00:00Z");
   InvoiceInput again = input();
   again.invoice_number = "INV-1";
   again.client = " ACME ";  // the same client after trimming: its time lines stay
   again.expenses = {{"Fee", 10}};
   export_invoice(t.app, again);
-  std::vector<InvoiceSummary> list = list_invoices(t.app);
+  std::vector<InvoiceSummary> list = list_invoices(t.db());
   ASSERT_EQ(list.size(), 1u);
   EXPECT_EQ(list[0].id, id);
   EXPECT_EQ(list[0].status, "sent");
@@ -161,7 +161,7 @@ TEST_F(Invoices, ReExportKeepsIdentityStatusAndCreation) {
   other.client = "acme ";
   other.expenses = {{"Fee", 10}};
   export_invoice(t.app, other);
-  EXPECT_EQ(list_invoices(t.app).size(), 2u);
+  EXPECT_EQ(list_invoices(t.db()).size(), 2u);
 }
 
 TEST_F(Invoices, ExportRefusals) {
@@ -249,7 +249,7 @@ TEST_F(Invoices, StatusAndDelete) {
   InvoiceInput in = input();
   in.expenses = {{"Fee", 100}};
   export_invoice(t.app, in);
-  std::string id = list_invoices(t.app).at(0).id;
+  std::string id = list_invoices(t.db()).at(0).id;
   auto error = [&](auto f) {
     try {
       f();
@@ -258,13 +258,13 @@ TEST_F(Invoices, StatusAndDelete) {
     }
     return std::string();
   };
-  EXPECT_EQ(error([&] { set_invoice_status(t.app, id, "Paid"); }), kInvalidStatus);
-  EXPECT_EQ(error([&] { set_invoice_status(t.app, id, "paid "); }), kInvalidStatus);
-  EXPECT_EQ(error([&] { set_invoice_status(t.app, id, "paid"); }), "");
-  EXPECT_EQ(list_invoices(t.app).at(0).status, "paid");
-  EXPECT_EQ(error([&] { delete_invoice(t.app, id); }), "");
-  EXPECT_EQ(error([&] { delete_invoice(t.app, id); }), kInvoiceNotFound);
-  EXPECT_EQ(error([&] { set_invoice_status(t.app, id, "paid"); }), kInvoiceNotFound);
+  EXPECT_EQ(error([&] { set_invoice_status(t.db(), id, "Paid"); }), kInvalidStatus);
+  EXPECT_EQ(error([&] { set_invoice_status(t.db(), id, "paid "); }), kInvalidStatus);
+  EXPECT_EQ(error([&] { set_invoice_status(t.db(), id, "paid"); }), "");
+  EXPECT_EQ(list_invoices(t.db()).at(0).status, "paid");
+  EXPECT_EQ(error([&] { delete_invoice(t.db(), id); }), "");
+  EXPECT_EQ(error([&] { delete_invoice(t.db(), id); }), kInvoiceNotFound);
+  EXPECT_EQ(error([&] { set_invoice_status(t.db(), id, "paid"); }), kInvoiceNotFound);
   EXPECT_EQ(error([&] { open_invoice(t.app, id); }), "Query returned no rows");
 }
 
@@ -289,13 +289,13 @@ TEST_F(Invoices, OpenShowsTheStoredInvoice) {
 }
 
 TEST_F(Invoices, ClientBilling) {
-  EXPECT_EQ(get_client_billing(t.app, "ACME"), std::nullopt);
-  set_client_billing(t.app, "ACME", "Road 1");
-  set_client_billing(t.app, "ACME", "Road 2");
-  set_client_billing(t.app, "acme", "");
-  EXPECT_EQ(get_client_billing(t.app, "ACME"), "Road 2");
-  EXPECT_EQ(get_client_billing(t.app, "acme"), "");
-  EXPECT_EQ(get_client_billing(t.app, "ACME "), std::nullopt);
+  EXPECT_EQ(get_client_billing(t.db(), "ACME"), std::nullopt);
+  set_client_billing(t.db(), "ACME", "Road 1");
+  set_client_billing(t.db(), "ACME", "Road 2");
+  set_client_billing(t.db(), "acme", "");
+  EXPECT_EQ(get_client_billing(t.db(), "ACME"), "Road 2");
+  EXPECT_EQ(get_client_billing(t.db(), "acme"), "");
+  EXPECT_EQ(get_client_billing(t.db(), "ACME "), std::nullopt);
   EXPECT_EQ(t.call("get_client_billing", R"({"client":"ACME"})").body, "\"Road 2\"");
   EXPECT_EQ(t.call("get_client_billing", R"({"client":"none"})").body, "null");
   EXPECT_EQ(t.call("set_client_billing", R"({"client":"B","details":"x"})").body, "null");
