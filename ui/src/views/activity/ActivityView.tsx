@@ -1,6 +1,7 @@
 // What automatic tracking recorded for one local day: time per app and the
 // segments, each with the project the rules give it.
 import { useEffect, useMemo, useState } from "react";
+import { useLatest } from "../../async/latest";
 import type { ActivitySegment } from "../../api/types";
 import { BarList } from "../../charts/BarList";
 import { Icon } from "../../design/Icon";
@@ -40,27 +41,25 @@ export function ActivityView() {
   const [ruleFor, setRuleFor] = useState<{ app: string; detail: string | null } | null>(null);
   const [entryDraft, setEntryDraft] = useState<EntryDraft | null>(null);
   const [drafting, setDrafting] = useState(false);
+  const beginDay = useLatest();
 
   // One load per shown day. An answer for a day no longer shown is dropped,
   // so quick clicks never put one day's segments under another's label.
   useEffect(() => {
-    let current = true;
+    const current = beginDay();
     // A day already drawn from the switch's answer is not shown loading.
     if (loaded.key !== day.key) setLoading(true);
     dayActivity(day.from, day.to)
       .then(
         (segments) => {
-          if (current) setLoaded((l) => (l.key === day.key && l.segments === segments ? l : { key: day.key, segments }));
+          if (current()) setLoaded((l) => (l.key === day.key && l.segments === segments ? l : { key: day.key, segments }));
         },
         () => {},
       )
       .finally(() => {
-        if (current) setLoading(false);
+        if (current()) setLoading(false);
       });
-    return () => {
-      current = false;
-    };
-  }, [day]);
+  }, [day, beginDay]);
 
   // A failed load keeps the last list, but only under the day it belongs to.
   const segments = loaded.key === day.key ? loaded.segments : [];

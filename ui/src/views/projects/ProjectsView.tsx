@@ -1,6 +1,7 @@
 // The projects list: active projects, then the archived ones, each with its
 // recent time, rate and budget meter.
 import { useEffect, useMemo, useState, type KeyboardEvent } from "react";
+import { useLatest } from "../../async/latest";
 import type { Project, ProjectTotal } from "../../api/types";
 import { Icon } from "../../design/Icon";
 import { formatDuration } from "../../format";
@@ -74,21 +75,19 @@ export function ProjectsView() {
   const [totals, setTotals] = useState<ProjectTotal[]>(() => lastAnswer<ProjectTotal[]>(PROJECT_TOTALS, totalsStamp) ?? NONE);
   const allTime = useMemo<SecondsById>(() => new Map(totals.map((t) => [t.project_id, t.seconds])), [totals]);
   const [editor, setEditor] = useState<{ project?: Project } | null>(null);
+  const beginTotals = useLatest();
 
   // Asked again whenever finished entries change; an answer that comes after
   // the next change is dropped, and a failure keeps the previous figures.
   useEffect(() => {
-    let current = true;
+    const current = beginTotals();
     projectTotals(totalsStamp).then(
       (list) => {
-        if (current) setTotals(list);
+        if (current()) setTotals(list);
       },
       () => {},
     );
-    return () => {
-      current = false;
-    };
-  }, [totalsStamp]);
+  }, [totalsStamp, beginTotals]);
 
   const month = useMemo(() => monthSpent(entries, new Date()), [entries]);
   const tracked = useMemo(() => windowTotals(entries), [entries]);

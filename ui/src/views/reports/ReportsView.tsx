@@ -1,6 +1,7 @@
 // Where the time went over a chosen range: totals, charts, records and
 // insights, and the two exports of the range.
 import { useEffect, useMemo, useState, type ReactNode } from "react";
+import { useLatest } from "../../async/latest";
 import * as commands from "../../api/commands";
 import { openPath, saveDialog } from "../../api/shell";
 import type { AllTimeStats, DayTotal } from "../../api/types";
@@ -117,6 +118,8 @@ export function ReportsView() {
   const [totalsLoaded, setTotalsLoaded] = useState(() => lastAnswer(REPORT_TOTALS, totalsStamp) !== undefined);
   const [stats, setStats] = useState<AllTimeStats | null>(() => lastAnswer<AllTimeStats>(RECORDS, totalsStamp) ?? null);
   const [unbooked, setUnbooked] = useState(0);
+  const beginTotals = useLatest();
+  const beginUnbooked = useLatest();
   // The ranges ("this week", "last 7 days") and the streak move on at midnight.
   const today = useToday();
 
@@ -136,36 +139,30 @@ export function ReportsView() {
   // Day totals and records follow every change of the finished entries; an
   // answer that comes after the next request (or after the view closed) is dropped.
   useEffect(() => {
-    let live = true;
+    const live = beginTotals();
     reportTotals(totalsStamp)
-      .then((t) => live && setTotals(t))
-      .catch(() => live && setTotals([]))
-      .finally(() => live && setTotalsLoaded(true));
+      .then((t) => live() && setTotals(t))
+      .catch(() => live() && setTotals([]))
+      .finally(() => live() && setTotalsLoaded(true));
     allTimeRecords(totalsStamp)
-      .then((s) => live && setStats(s))
+      .then((s) => live() && setStats(s))
       .catch((e: unknown) => {
         console.error("all_time_stats failed:", e);
-        if (live) setStats(null);
+        if (live()) setStats(null);
       });
-    return () => {
-      live = false;
-    };
-  }, [totalsStamp, today]);
+  }, [totalsStamp, today, beginTotals]);
 
   const empty = !loadingRange && report.totalSeconds === 0;
   useEffect(() => {
+    const live = beginUnbooked();
     setUnbooked(0);
     if (!empty) return;
-    let live = true;
     const r = computeRange(rangeKey, shown.from, shown.to);
     commands
       .listActivity(r.from.toISOString(), r.to.toISOString())
-      .then((segs) => live && setUnbooked(unbookedSeconds(segs)))
+      .then((segs) => live() && setUnbooked(unbookedSeconds(segs)))
       .catch(() => undefined);
-    return () => {
-      live = false;
-    };
-  }, [rangeKey, shown, empty, entries, today]);
+  }, [rangeKey, shown, empty, entries, today, beginUnbooked]);
 
   const exportCsv = async () => {
     const r = computeRange(rangeKey, shown.from, shown.to);

@@ -2,6 +2,7 @@
 // into the store (saved at once); the shell's switches and sync settings go
 // through its commands.
 import { useEffect, useState, type ChangeEvent } from "react";
+import { useLatest } from "../../async/latest";
 import { openDialog } from "../../api/shell";
 import { Icon } from "../../design/Icon";
 import { hourLabel } from "../../format/dates";
@@ -109,14 +110,12 @@ function Preferences() {
   const settings = useStore((s) => s.settings);
   const set = useStore((s) => s.setSettings);
   const [version, setVersion] = useState<string | null>(() => switchAnswer<string>(APP_VERSION) ?? null);
+  const beginVersion = useLatest();
 
   useEffect(() => {
-    let live = true;
-    versionText().then((v) => live && setVersion(v), ignore);
-    return () => {
-      live = false;
-    };
-  }, []);
+    const live = beginVersion();
+    versionText().then((v) => live() && setVersion(v), ignore);
+  }, [beginVersion]);
 
   const checkUpdates = () => {
     showToast("info", "Checking for updates…");

@@ -1,5 +1,6 @@
 // Today's total, this week's total against the goal, and the day streak.
 import { useEffect, useMemo, useRef, useState } from "react";
+import { useLatest } from "../../async/latest";
 import { useToday } from "../../clock/useClock";
 import type { DayTotal } from "../../api/types";
 import { Icon } from "../../design/Icon";
@@ -32,18 +33,16 @@ export function TodayStrip() {
   const today = useToday();
   // Without a running timer nothing ticks; the day's turn redraws the tiles.
   const now = running ? tick : Date.now();
+  const beginTotals = useLatest();
 
   // Reloaded whenever finished entries or the day change; only the latest answer counts.
   useEffect(() => {
-    let current = true;
+    const current = beginTotals();
     todayTotals(totalsStamp).then(
-      (list) => current && setTotals(list),
-      () => current && setTotals([]),
+      (list) => current() && setTotals(list),
+      () => current() && setTotals([]),
     );
-    return () => {
-      current = false;
-    };
-  }, [totalsStamp, today]);
+  }, [totalsStamp, today, beginTotals]);
 
   // The finished entries' part once per list and day of now (not per
   // tick); each tick adds the running part.
