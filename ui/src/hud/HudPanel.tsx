@@ -12,7 +12,7 @@ import { Icon } from "../design/Icon";
 import { addDays, elapsedSeconds, formatClock, formatDuration } from "../format";
 import { GLOBAL_TIMER_KEY } from "../format/keys";
 import { todaySeconds } from "../views/timer/timerMath";
-import { useNow } from "../views/timer/useNow";
+import { useNow } from "../clock/useClock";
 import { hudRecents } from "./hudRecents";
 import "./hud.css";
 import { projectColor } from "../design/projectColor";

@@ -5,8 +5,10 @@ import type { ActivitySegment } from "../api/types";
 import { deferred, installFakeBridge } from "../draft/fakeBridge";
 import { useStore } from "../store/store";
 import { at, project, rule, seg } from "../views/activity/testFixtures";
-import { DailyReviewNotifier, NOTIFIER_PERIOD_MS } from "./DailyReviewNotifier";
+import { DailyReviewNotifier } from "./DailyReviewNotifier";
 import { REVIEW_STORAGE_KEY } from "./reviewRecord";
+
+const NOTIFIER_PERIOD_MS = 60_000;
 
 beforeEach(() => {
   vi.useFakeTimers();

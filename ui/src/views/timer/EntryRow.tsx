@@ -5,7 +5,7 @@ import { isActivateKey } from "../../dialog/activateKey";
 import { Icon } from "../../design/Icon";
 import { elapsedSeconds, formatDuration, formatTimeRange } from "../../format";
 import { showFailure, useStore } from "../../store/store";
-import { useNow } from "./useNow";
+import { useNow } from "../../clock/useClock";
 import { projectColor } from "../../design/projectColor";
 
 

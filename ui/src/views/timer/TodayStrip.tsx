@@ -1,7 +1,7 @@
 // Today's total, this week's total against the goal, and the day streak.
 import { useEffect, useMemo, useRef, useState } from "react";
 import { useLatest } from "../../async/latest";
-import { useToday } from "../../clock/useClock";
+import { useNow, useToday } from "../../clock/useClock";
 import type { DayTotal } from "../../api/types";
 import { Icon } from "../../design/Icon";
 import { localDayKey } from "../../format";
@@ -10,7 +10,6 @@ import { useStreak } from "../../store/streak";
 import { TODAY_TOTALS, todayTotals } from "../../store/viewLoads";
 import { useStore } from "../../store/store";
 import { dayBase, stripFigures, type DayBase } from "./timerMath";
-import { useNow } from "./useNow";
 
 export function TodayStrip() {
   const entries = useStore((s) => s.entries);
