@@ -32,6 +32,8 @@ export interface FakeBridge extends Bridge {
   holdListen: Deferred<void> | null;
   fire(event: string, payload?: unknown): void;
   names(): string[];
+  // The calls of one command or service, oldest first.
+  named(name: string): { name: string; args: Record<string, unknown> }[];
 }
 
 // A handler that throws a string rejects the call with that text.
@@ -76,6 +78,9 @@ export function installFakeBridge(handlers: Record<string, Handler> = {}): FakeB
     },
     names() {
       return fake.calls.map((c) => c[0]);
+    },
+    named(name) {
+      return fake.calls.filter((c) => c[0] === name).map(([n, args]) => ({ name: n, args }));
     },
   };
   setBridge(fake);
