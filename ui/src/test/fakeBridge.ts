@@ -1,6 +1,7 @@
 // A stand-in for the shell in tests: records every call, answers commands
 // from a handler table (or leaves them pending until the test settles them),
 // and delivers events the test fires.
+import { vi } from "vitest";
 import type { Bridge, EventHandler } from "../bridge";
 import { setBridge } from "../bridge";
 
@@ -85,6 +86,14 @@ export function installFakeBridge(handlers: Record<string, Handler> = {}): FakeB
   };
   setBridge(fake);
   return fake;
+}
+
+// Answers the confirmation box with `answer`; the returned mock is called
+// with each message asked, and can be given another answer.
+export function answerConfirm(fake: FakeBridge, answer: boolean) {
+  const asked = vi.fn((_message: string) => answer);
+  fake.services["dialog.message"] = (args) => asked(String(args.message));
+  return asked;
 }
 
 export const listenerCount = (fake: FakeBridge, event: string) =>

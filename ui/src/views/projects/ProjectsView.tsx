@@ -2,6 +2,7 @@
 // recent time, rate and budget meter.
 import { useEffect, useMemo, useState, type KeyboardEvent } from "react";
 import { useLatest } from "../../async/latest";
+import { confirmDialog } from "../../api/shell";
 import type { Project, ProjectTotal } from "../../api/types";
 import { Icon } from "../../design/Icon";
 import { formatDuration } from "../../format";
@@ -30,12 +31,13 @@ function ProjectRow({ project: p, month, allTime, tracked, onEdit }: RowProps) {
       edit();
     }
   };
-  const remove = () => {
-    if (!window.confirm(`Delete "${p.name}"? Its time entries are kept but detached from any project.`)) return;
-    useStore
-      .getState()
-      .deleteProject(p.id)
-      .catch(showFailure);
+  const remove = async () => {
+    try {
+      if (!(await confirmDialog(`Delete "${p.name}"? Its time entries are kept but detached from any project.`))) return;
+      await useStore.getState().deleteProject(p.id);
+    } catch (e) {
+      showFailure(e);
+    }
   };
   return (
     <div className="project-row">
@@ -58,7 +60,7 @@ function ProjectRow({ project: p, month, allTime, tracked, onEdit }: RowProps) {
         <button type="button" className="icon-btn" title="Edit" aria-label="Edit" onClick={edit}>
           <Icon name="edit" size={16} />
         </button>
-        <button type="button" className="icon-btn danger" title="Delete" aria-label="Delete" onClick={remove}>
+        <button type="button" className="icon-btn danger" title="Delete" aria-label="Delete" onClick={() => void remove()}>
           <Icon name="trash" size={16} />
         </button>
       </div>
