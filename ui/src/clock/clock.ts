@@ -14,7 +14,7 @@
 // and catches up the moment it shows again; background checks (`watch`:
 // the focus block, the daily review's notification) keep their time while
 // hidden, since their point is to reach a user who is not looking.
-import { localDayKey } from "../format";
+import { localDayKey } from "../format/dates";
 
 export type Grain = "day" | "hour" | "minute" | "second";
 

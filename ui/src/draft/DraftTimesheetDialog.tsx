@@ -5,7 +5,7 @@ import { createEntries } from "../api/commands";
 import type { ActivitySegment } from "../api/types";
 import { errorText } from "../bridge";
 import { useDialogLife } from "../dialog/useDialogLife";
-import { formatDuration, formatTime } from "../format";
+import { formatDuration, formatTime } from "../format/format";
 import { reloadAfterWrite } from "../store/afterWrite";
 import { showToast, useStore } from "../store/store";
 import { projectLabel } from "../views/projects/projectLabel";

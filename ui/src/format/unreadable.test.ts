@@ -8,14 +8,7 @@ import {
   currentStreak,
   dateKeyOf,
   dayKeysBetween,
-  dayLabel,
-  decimalHours,
   elapsedSeconds,
-  formatAmount,
-  formatClock,
-  formatDuration,
-  formatTime,
-  formatTimeRange,
   heatLevel,
   heatmapWeeks,
   hourBins,
@@ -26,7 +19,16 @@ import {
   splitByDay,
   trackedSecondsBetween,
   weekStart,
-} from ".";
+} from "./dates";
+import {
+  dayLabel,
+  decimalHours,
+  formatAmount,
+  formatClock,
+  formatDuration,
+  formatTime,
+  formatTimeRange,
+} from "./format";
 
 const BAD_TEXT = ["", "0000-00-00", "garbage", "2024-13-45T99:99:99Z", "+275761-01-01T00:00:00Z", "9".repeat(400)];
 const BAD_NUMBERS = [NaN, Infinity, -Infinity, -1, -1e20, 1e20, 8.64e15 + 1, -8.64e15 - 1, Number.MAX_VALUE];

@@ -5,7 +5,7 @@ import { useLatest } from "../async/latest";
 import type { AllTimeStats } from "../api/types";
 import { useToday } from "../clock/useClock";
 import { Icon } from "../design/Icon";
-import { formatDuration } from "../format";
+import { formatDuration } from "../format/format";
 import { lastAnswer } from "../store/lastAnswer";
 import { RECORDS, allTimeRecords } from "../store/viewLoads";
 import { useStore } from "../store/store";

@@ -1,7 +1,8 @@
 // The recap of the last complete week (Monday to Sunday) and the records
 // it set, computed from the store's entry window.
 import type { AllTimeStats, TimeEntry } from "../api/types";
-import { formatDuration, localDayKey, overlapSeconds, splitByDay, trackedSecondsBetween, weekStart } from "../format";
+import { localDayKey, overlapSeconds, splitByDay, trackedSecondsBetween, weekStart } from "../format/dates";
+import { formatDuration } from "../format/format";
 
 export const DEEP_WORK_SECONDS = 3000;
 

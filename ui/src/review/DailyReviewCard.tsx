@@ -7,7 +7,7 @@ import { errorText } from "../bridge";
 import { useHourKey } from "../clock/useClock";
 import { Icon } from "../design/Icon";
 import { DraftTimesheetDialog } from "../draft/DraftTimesheetDialog";
-import { dayLabel } from "../format";
+import { dayLabel } from "../format/format";
 import { reloadAfterWrite } from "../store/afterWrite";
 import { showToast, useStore } from "../store/store";
 import { acceptAll } from "./acceptAll";

@@ -1,5 +1,5 @@
 // The review's own sentences.
-import { formatDuration } from "../format";
+import { formatDuration } from "../format/format";
 import type { Review } from "./draftForDay";
 
 const plural = (n: number, one: string, many: string) => (n === 1 ? one : many);

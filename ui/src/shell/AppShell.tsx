@@ -4,7 +4,7 @@
 import { useEffect, useLayoutEffect, useRef, useState, type ReactElement } from "react";
 import { useLatest } from "../async/latest";
 import { useShellEvent } from "../api/useShellEvent";
-import { DailyReviewNotifier } from "../background/DailyReviewNotifier";
+import { DailyReviewNotifier } from "../review/DailyReviewNotifier";
 import { FocusSessions } from "../background/FocusSessions";
 import { IdleWatcher } from "../background/IdleWatcher";
 import { errorText } from "../bridge";

@@ -7,7 +7,7 @@ import { BarList } from "../../charts/BarList";
 import { Icon } from "../../design/Icon";
 import { DraftTimesheetDialog } from "../../draft/DraftTimesheetDialog";
 import { EntryEditor, type EntryDraft } from "../../entry-editor/EntryEditor";
-import { dayLabel, formatDuration, formatTime } from "../../format";
+import { dayLabel, formatDuration, formatTime } from "../../format/format";
 import { showFailure, useStore } from "../../store/store";
 import { dayActivity, dayActivityKey, switchAnswer } from "../../store/viewLoads";
 import { projectLabel } from "../projects/projectLabel";

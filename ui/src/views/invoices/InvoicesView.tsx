@@ -26,7 +26,7 @@ import {
 } from "../../store/viewLoads";
 import { errorText } from "../../bridge";
 import { Icon } from "../../design/Icon";
-import { localDayKey } from "../../format";
+import { localDayKey } from "../../format/dates";
 import { showFailure, showToast, useStore } from "../../store/store";
 import { billToReducer, initialBillTo } from "./billTo";
 import {

@@ -5,7 +5,7 @@ import { useLatest } from "../../async/latest";
 import { confirmDialog } from "../../api/shell";
 import type { Project, ProjectTotal } from "../../api/types";
 import { Icon } from "../../design/Icon";
-import { formatDuration } from "../../format";
+import { formatDuration } from "../../format/format";
 import { lastAnswer } from "../../store/lastAnswer";
 import { PROJECT_TOTALS, projectTotals } from "../../store/viewLoads";
 import { showFailure, useStore } from "../../store/store";

@@ -1,7 +1,8 @@
 // The insight lines under a report. A line is a list of pieces; bold pieces
 // are drawn as <strong> elements, never as markup, since names and tags come
 // from the user or from peers.
-import { dayLabel, formatAmount, formatDuration, hourLabel } from "../../format";
+import { hourLabel } from "../../format/dates";
+import { dayLabel, formatAmount, formatDuration } from "../../format/format";
 import type { Report } from "./report";
 
 export type Piece = string | { bold: string };

@@ -10,7 +10,7 @@ import { Icon } from "../../design/Icon";
 import { showFailure, showToast, useStore } from "../../store/store";
 import { switchAnswer, SYNC_INFO, syncInfo } from "../../store/viewLoads";
 import { syncedToastText, syncStatusText } from "./rules";
-import { onBackupRestored } from "../../backup-dialog";
+import { onBackupRestored } from "../../backup-dialog/restored";
 
 export function SyncSection() {
   const [info, setInfo] = useState<SyncInfo | null>(() => switchAnswer<SyncInfo>(SYNC_INFO) ?? null);

@@ -9,7 +9,7 @@ import { confirmDialog, openDialog } from "../../api/shell";
 import { errorText } from "../../bridge";
 import { BarList } from "../../charts/BarList";
 import { Icon } from "../../design/Icon";
-import { formatAmount, formatDuration } from "../../format";
+import { formatAmount, formatDuration } from "../../format/format";
 import { showFailure, showToast } from "../../store/store";
 import { teamSummary } from "./summary";
 import { TEAM_FILTERS, TeamExportDialog } from "./TeamExportDialog";

@@ -4,7 +4,7 @@ import { useLatest } from "../../async/latest";
 import { useNow, useToday } from "../../clock/useClock";
 import type { DayTotal } from "../../api/types";
 import { Icon } from "../../design/Icon";
-import { localDayKey } from "../../format";
+import { localDayKey } from "../../format/dates";
 import { lastAnswer } from "../../store/lastAnswer";
 import { useStreak } from "../../store/streak";
 import { TODAY_TOTALS, todayTotals } from "../../store/viewLoads";
