@@ -14,7 +14,7 @@
 // and catches up the moment it shows again; background checks (`watch`:
 // the focus block, the daily review's notification) keep their time while
 // hidden, since their point is to reach a user who is not looking.
-import { localDayKey } from "../format/dates";
+import { localDayKey, pad2 } from "../format/dates";
 
 export type Grain = "day" | "hour" | "minute" | "second";
 
@@ -33,8 +33,6 @@ interface Audience {
 let timeout: ReturnType<typeof setTimeout> | null = null;
 let interval: ReturnType<typeof setInterval> | null = null;
 let watchingVisibility = false;
-
-const pad2 = (n: number) => String(n).padStart(2, "0");
 
 function keys(d: Date): Keys {
   const day = localDayKey(d);

@@ -5,7 +5,7 @@ import { createEntries } from "../api/commands";
 import type { ActivitySegment } from "../api/types";
 import { errorText } from "../bridge";
 import { useDialogLife } from "../dialog/useDialogLife";
-import { formatDuration, formatTime } from "../format/format";
+import { formatDuration, formatTime, plural } from "../format/format";
 import { reloadAfterWrite } from "../store/afterWrite";
 import { showToast, useStore } from "../store/store";
 import { projectLabel } from "../views/projects/projectLabel";
@@ -168,7 +168,7 @@ export function DraftTimesheetDialog({ segments, fromMs, toMs, onClose }: DraftT
             Cancel
           </button>
           <button type="button" className="btn primary" onClick={add} disabled={adding || n === 0}>
-            {`Add ${n} ${n === 1 ? "entry" : "entries"}`}
+            {`Add ${n} ${plural(n, "entry", "entries")}`}
           </button>
         </div>
       </div>

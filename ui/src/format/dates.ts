@@ -33,7 +33,8 @@ export interface DaySlice {
   seconds: number;
 }
 
-const pad2 = (n: number) => String(n).padStart(2, "0");
+// Two digits for a clock's or a date's field.
+export const pad2 = (n: number) => String(n).padStart(2, "0");
 
 // "" for an invalid date: it matches no day and sorts before every key.
 export function localDayKey(d: Date): string {
@@ -43,6 +44,12 @@ export function localDayKey(d: Date): string {
 
 export function dateKeyOf(ts: string): string {
   return localDayKey(new Date(ts));
+}
+
+// A day key read at local noon, so the weekday never slips across a midnight.
+export function keyAtNoon(key: string): Date {
+  const [y, m, d] = key.split("-").map(Number);
+  return new Date(y, m - 1, d, 12);
 }
 
 export function startOfDay(d: Date): Date {

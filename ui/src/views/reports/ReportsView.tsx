@@ -14,8 +14,8 @@ import { RhythmDial } from "../../charts/RhythmDial";
 import { YearHeatmap } from "../../charts/YearHeatmap";
 import { useToday } from "../../clock/useClock";
 import { Icon, type IconName } from "../../design/Icon";
-import { localDayKey, weekStart } from "../../format/dates";
-import { dayLabel, formatAmount, formatDuration } from "../../format/format";
+import { addDays, keyAtNoon, localDayKey, weekStart } from "../../format/dates";
+import { dayLabel, formatAmount, formatDuration, plural } from "../../format/format";
 import { lastAnswer } from "../../store/lastAnswer";
 import { useStreak } from "../../store/streak";
 import { REPORT_TOTALS, RECORDS, allTimeRecords, reportTotals } from "../../store/viewLoads";
@@ -37,19 +37,6 @@ import "./reports.css";
 import { projectColor } from "../../design/projectColor";
 
 const NBSP = "\u00a0";
-
-function shiftDays(d: Date, days: number): Date {
-  return new Date(d.getFullYear(), d.getMonth(), d.getDate() + days, d.getHours(), d.getMinutes(), d.getSeconds(), d.getMilliseconds());
-}
-
-function plural(n: number, one: string, many: string): string {
-  return n === 1 ? one : many;
-}
-
-function mondayAtNoon(key: string): Date {
-  const [y, m, d] = key.split("-").map(Number);
-  return new Date(y, m - 1, d, 12);
-}
 
 function Pieces({ pieces }: { pieces: Piece[] }) {
   return (
@@ -105,7 +92,7 @@ export function ReportsView() {
 
   const [rangeKey, setRangeKey] = useState<RangeKey>("week");
   const [search, setSearch] = useState("");
-  const [customFrom, setCustomFrom] = useState(() => localDayKey(shiftDays(new Date(), -6)));
+  const [customFrom, setCustomFrom] = useState(() => localDayKey(addDays(new Date(), -6)));
   const [customTo, setCustomTo] = useState(() => localDayKey(new Date()));
   // The custom days the figures show: the last pair that is not refused.
   const [shown, setShown] = useState({ from: customFrom, to: customTo });
@@ -392,7 +379,7 @@ export function ReportsView() {
               <RecordTile
                 icon="reports"
                 value={formatDuration(stats.best_week.seconds)}
-                label={"best week · " + mondayAtNoon(stats.best_week.day).toLocaleDateString(undefined, { month: "short", day: "numeric" })}
+                label={"best week · " + keyAtNoon(stats.best_week.day).toLocaleDateString(undefined, { month: "short", day: "numeric" })}
               />
             )}
             {stats.longest_session_seconds > 0 && (

@@ -9,7 +9,7 @@ import { useMinute, useToday } from "../../clock/useClock";
 import { isActivateKey } from "../../dialog/activateKey";
 import { Icon } from "../../design/Icon";
 import { EntryEditor, type EntryDraft } from "../../entry-editor/EntryEditor";
-import { dateKeyOf } from "../../format/dates";
+import { dateKeyOf, pad2 } from "../../format/dates";
 import { dayLabel, formatDuration } from "../../format/format";
 import { readStored, writeStored } from "../../store/storage";
 import { showFailure, useStore } from "../../store/store";
@@ -34,7 +34,6 @@ function dayName(dayStartMs: number, offset: number): string {
   return dayLabel(dateKeyOf(new Date(dayStartMs).toISOString()));
 }
 
-const pad2 = (n: number) => String(n).padStart(2, "0");
 const HOURS = Array.from({ length: 25 }, (_, h) => h);
 
 // The store's write, for a drag that has already ended: a refusal leaves

@@ -5,6 +5,7 @@ import { useNow, useToday } from "../../clock/useClock";
 import type { DayTotal } from "../../api/types";
 import { Icon } from "../../design/Icon";
 import { localDayKey } from "../../format/dates";
+import { plural } from "../../format/format";
 import { lastAnswer } from "../../store/lastAnswer";
 import { useStreak } from "../../store/streak";
 import { TODAY_TOTALS, todayTotals } from "../../store/viewLoads";
@@ -79,7 +80,7 @@ export function TodayStrip() {
         <div className="today-tile-label">
           <Icon name="flame" size={13} className="flame" /> Streak
         </div>
-        <div className="today-tile-value">{streak === null ? "…" : streak === 1 ? "1 day" : `${streak} days`}</div>
+        <div className="today-tile-value">{streak === null ? "…" : streak + plural(streak, " day", " days")}</div>
         <div className="today-tile-sub">in a row with tracked time</div>
       </div>
     </div>
