@@ -1,6 +1,7 @@
 // The daily review: on or off, and the hour from which it reminds.
 import { hourLabel } from "../../format/dates";
 import { useStore } from "../../store/store";
+import { CheckField } from "./CheckField";
 
 const HOURS = Array.from({ length: 24 }, (_, h) => h);
 
@@ -15,14 +16,9 @@ export function DailyReviewSection() {
         review on the Timer view and sends one gentle local reminder after the hour you pick. Nothing is
         added without you.
       </p>
-      <label className="field-check">
-        <input
-          type="checkbox"
-          checked={settings.dailyReviewEnabled}
-          onChange={(e) => set({ dailyReviewEnabled: e.target.checked })}
-        />
-        <span>Offer a daily review of drafted time</span>
-      </label>
+      <CheckField checked={settings.dailyReviewEnabled} change={(on) => set({ dailyReviewEnabled: on })}>
+        Offer a daily review of drafted time
+      </CheckField>
       <label className="field">
         <span>Remind me after</span>
         <select

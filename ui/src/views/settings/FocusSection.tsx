@@ -2,6 +2,7 @@
 import { useStore } from "../../store/store";
 import { NumberField } from "./NumberField";
 import { breakMinutesInput, focusMinutesInput } from "./rules";
+import { CheckField } from "./CheckField";
 
 export function FocusSection() {
   const settings = useStore((s) => s.settings);
@@ -13,14 +14,9 @@ export function FocusSection() {
         Pomodoro-style work blocks: the timer stops when a block completes, you get a break reminder, and
         the tracked entry feeds your deep-work stats. Toggle from the target icon in the timer bar too.
       </p>
-      <label className="field-check">
-        <input
-          type="checkbox"
-          checked={settings.focusEnabled}
-          onChange={(e) => set({ focusEnabled: e.target.checked })}
-        />
-        <span>Run timers as focus sessions</span>
-      </label>
+      <CheckField checked={settings.focusEnabled} change={(on) => set({ focusEnabled: on })}>
+        Run timers as focus sessions
+      </CheckField>
       <div className="field-row">
         <NumberField
           label="Focus block (minutes)"

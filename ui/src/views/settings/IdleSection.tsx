@@ -2,6 +2,7 @@
 import { useStore } from "../../store/store";
 import { NumberField } from "./NumberField";
 import { atLeastOne } from "./rules";
+import { CheckField } from "./CheckField";
 
 export function IdleSection() {
   const settings = useStore((s) => s.settings);
@@ -13,14 +14,9 @@ export function IdleSection() {
         When a timer is running and you step away, Brindlecove offers to keep or discard the idle time
         when you return. It reads only the time since your last input, never the input itself.
       </p>
-      <label className="field-check">
-        <input
-          type="checkbox"
-          checked={settings.idleEnabled}
-          onChange={(e) => set({ idleEnabled: e.target.checked })}
-        />
-        <span>Prompt me when I return after being idle</span>
-      </label>
+      <CheckField checked={settings.idleEnabled} change={(on) => set({ idleEnabled: on })}>
+        Prompt me when I return after being idle
+      </CheckField>
       <NumberField
         label="Idle threshold (minutes)"
         min={1}

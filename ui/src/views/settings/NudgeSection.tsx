@@ -2,6 +2,7 @@
 import { useStore } from "../../store/store";
 import { NumberField } from "./NumberField";
 import { atLeastOne } from "./rules";
+import { CheckField } from "./CheckField";
 
 export function NudgeSection() {
   const settings = useStore((s) => s.settings);
@@ -13,14 +14,9 @@ export function NudgeSection() {
         Get a local notification if a timer has been running longer than expected, so you never bill a
         client for an overnight timer.
       </p>
-      <label className="field-check">
-        <input
-          type="checkbox"
-          checked={settings.nudgeEnabled}
-          onChange={(e) => set({ nudgeEnabled: e.target.checked })}
-        />
-        <span>Notify me about long-running timers</span>
-      </label>
+      <CheckField checked={settings.nudgeEnabled} change={(on) => set({ nudgeEnabled: on })}>
+        Notify me about long-running timers
+      </CheckField>
       <NumberField
         label="Notify after (hours)"
         min={1}

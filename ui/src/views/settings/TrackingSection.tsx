@@ -1,5 +1,6 @@
 // Automatic activity tracking and its browser-domain detail, switched in the shell.
 import { showFailure, useStore } from "../../store/store";
+import { CheckField } from "./CheckField";
 
 export function TrackingSection() {
   const autoTracking = useStore((s) => s.autoTracking);
@@ -12,25 +13,16 @@ export function TrackingSection() {
         lost. No window titles, no content, no screenshots, nothing uploaded. See it in the Activity tab.
         Off by default.
       </p>
-      <label className="field-check">
-        <input
-          type="checkbox"
-          checked={autoTracking}
-          onChange={(e) => useStore.getState().setAutoTracking(e.target.checked).catch(showFailure)}
-        />
-        <span>Automatically record foreground app usage</span>
-      </label>
-      <label className="field-check">
-        <input
-          type="checkbox"
-          checked={browserDetail}
-          disabled={!autoTracking && !browserDetail}
-          onChange={(e) => useStore.getState().setBrowserDetail(e.target.checked).catch(showFailure)}
-        />
-        <span>
-          Also record the active browser tab's <b>domain</b> (Safari, Chrome, Brave, Edge, Arc)
-        </span>
-      </label>
+      <CheckField checked={autoTracking} change={(on) => useStore.getState().setAutoTracking(on).catch(showFailure)}>
+        Automatically record foreground app usage
+      </CheckField>
+      <CheckField
+        checked={browserDetail}
+        disabled={!autoTracking && !browserDetail}
+        change={(on) => useStore.getState().setBrowserDetail(on).catch(showFailure)}
+      >
+        Also record the active browser tab's <b>domain</b> (Safari, Chrome, Brave, Edge, Arc)
+      </CheckField>
       <p className="settings-note muted">
         Domain only, e.g. <code>github.com</code> — never the full URL, page title, or content. Requires
         automatic tracking to be on.
