@@ -42,6 +42,12 @@ export function localDayKey(d: Date): string {
   return `${d.getFullYear()}-${pad2(d.getMonth() + 1)}-${pad2(d.getDate())}`;
 }
 
+// The canonical UTC text of a moment in ms; "" for an unreadable one, which
+// the formatters show as "—" and the entry editor as a time to be given.
+export function isoAt(ms: number): string {
+  return Number.isFinite(ms) && Math.abs(ms) <= 8.64e15 ? new Date(ms).toISOString() : "";
+}
+
 export function dateKeyOf(ts: string): string {
   return localDayKey(new Date(ts));
 }

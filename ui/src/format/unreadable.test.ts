@@ -13,6 +13,7 @@ import {
   heatmapWeeks,
   hourBins,
   hourLabel,
+  isoAt,
   localDayKey,
   overlapSeconds,
   shortHourLabel,
@@ -74,6 +75,12 @@ describe("formatters over bad figures", () => {
   it.each(BAD_NUMBERS)("hour labels of %d never throw", (h) => {
     expect(typeof hourLabel(h)).toBe("string");
     expect(typeof shortHourLabel(h)).toBe("string");
+  });
+
+  it.each(BAD_NUMBERS)("isoAt(%d) is a readable moment or empty, and formatTime shows either", (ms) => {
+    const text = isoAt(ms);
+    expect(text === "" ? ms : Date.parse(text)).toBe(ms);
+    expect(formatTime(text)).toBe(text === "" ? "—" : formatTime(new Date(ms).toISOString()));
   });
 
   it.each(BAD_NUMBERS)("heatLevel(%d, 10) is a level from 0 to 4", (n) => {

@@ -7,6 +7,7 @@ import { BarList } from "../../charts/BarList";
 import { Icon } from "../../design/Icon";
 import { DraftTimesheetDialog } from "../../draft/DraftTimesheetDialog";
 import { EntryEditor, type EntryDraft } from "../../entry-editor/EntryEditor";
+import { isoAt } from "../../format/dates";
 import { dayLabel, formatDuration, formatTime } from "../../format/format";
 import { showFailure, useStore } from "../../store/store";
 import { dayActivity, dayActivityKey, switchAnswer } from "../../store/viewLoads";
@@ -16,10 +17,6 @@ import { matchProject, segmentDetail } from "./matchProject";
 import { RuleDialog } from "./RuleDialog";
 import "./activity.css";
 import { projectColor } from "../../design/projectColor";
-
-// "" for an unreadable bound: the formatters show it as "—", the entry
-// editor as a time to be given.
-const iso = (ms: number) => (Number.isFinite(ms) ? new Date(ms).toISOString() : "");
 
 interface Loaded {
   key: string;
@@ -72,8 +69,8 @@ export function ActivityView() {
     setEntryDraft({
       projectId: matchProject(seg, rules, projects)?.id ?? null,
       description: detail !== null ? `${seg.app} — ${detail}` : seg.app,
-      start: iso(startMs),
-      end: iso(endMs),
+      start: isoAt(startMs),
+      end: isoAt(endMs),
     });
   }
 
@@ -173,7 +170,7 @@ export function ActivityView() {
                       {project ? projectLabel(project) : detail !== null ? seg.app : "Unassigned"}
                     </div>
                   </div>
-                  <span className="entry-range muted">{`${formatTime(iso(c.startMs))} – ${formatTime(iso(c.endMs))}`}</span>
+                  <span className="entry-range muted">{`${formatTime(isoAt(c.startMs))} – ${formatTime(isoAt(c.endMs))}`}</span>
                   <span className="entry-dur">{formatDuration(c.seconds)}</span>
                   <div className="entry-actions">
                     <button
