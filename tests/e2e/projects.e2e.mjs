@@ -121,12 +121,11 @@ describe("projects view", { timeout: 180000 }, () => {
 
   test("deleting after the confirmation keeps the entries, detached", async () => {
     const [p] = await app.sql("SELECT id FROM projects WHERE name = 'Website redesign'");
-    await app.session.execute(
-      "window.__asked = []; window.confirm = (t) => { window.__asked.push(t); return true; };",
-    );
+    app.setDialogs({ message: true });
     await app.session.click(await app.session.find('.project-list.archived button[aria-label="Delete"]'));
     await app.session.waitGone(".project-list.archived");
-    assert.deepEqual(await app.session.execute("return window.__asked"), [
+    const asked = app.dialogRequests().filter((d) => d.op === "dialog.message").map((d) => d.args.message);
+    assert.deepEqual(asked, [
       'Delete "Website redesign"? Its time entries are kept but detached from any project.',
     ]);
     assert.deepEqual(await app.sql(`SELECT id FROM projects WHERE id = '${p.id}'`), []);

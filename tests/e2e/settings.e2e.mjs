@@ -56,18 +56,9 @@ async function sectionTitled(session, title) {
   throw new Error(`no section ${title}`);
 }
 
-// Accepts the page's confirmation dialog once it is up.
-async function acceptConfirm(session, expected) {
-  const text = await waitUntil(async () => {
-    try {
-      return await session.cmd("GET", "/alert/text");
-    } catch {
-      return null;
-    }
-  }, { message: "the confirmation dialog" });
-  assert.equal(text, expected);
-  await session.cmd("POST", "/alert/accept", {});
-}
+// The texts the page asked to confirm; the scripted shell answers OK.
+const confirmations = (app) =>
+  app.dialogRequests().filter((d) => d.op === "dialog.message").map((d) => d.args);
 
 describe("settings view and update banner", { timeout: 240000 }, () => {
   let app;
@@ -154,16 +145,18 @@ describe("settings view and update banner", { timeout: 240000 }, () => {
 
     app.setDialogs({ open: csv });
     await (await app.session.waitForText(".settings-view .btn", "Import CSV")).click();
-    await acceptConfirm(app.session,
-      "Import will add time entries and may create projects to this device. Continue?");
     await app.session.waitForText(".toaster .toast", /Imported 2 entries, 1 new projects from \S+\./);
+    assert.deepEqual(confirmations(app).at(-1), {
+      message: "Import will add time entries and may create projects to this device. Continue?",
+      kind: "warning", buttons: "okcancel",
+    });
     const csvRows = await app.sql("SELECT description FROM time_entries ORDER BY start");
     assert.deepEqual(csvRows.map((r) => r.description), ["Hero pass", "Footer"]);
 
     app.setDialogs({ open: ics });
     await (await app.session.waitForText(".settings-view .btn", "Import calendar (.ics)")).click();
-    await acceptConfirm(app.session, "Import will add time entries to this device. Continue?");
     await app.session.waitForText(".toaster .toast", /Imported 1 entries from \S+\./);
+    assert.equal(confirmations(app).at(-1).message, "Import will add time entries to this device. Continue?");
     const icsRows = await app.sql(`SELECT description, start, "end" FROM time_entries WHERE description = 'Design review'`);
     assert.deepEqual(icsRows, [{ description: "Design review", start: "2024-03-06T10:00:00.000Z", end: "2024-03-06T11:00:00.000Z" }]);
 

@@ -83,13 +83,11 @@ describe("team", { timeout: 300000 }, () => {
     });
 
     test("removing asks first", async () => {
+      app.setDialogs({ message: true });
       await (await app.session.find('.team-view [title="Remove"]')).click();
-      const text = await waitUntil(async () => {
-        const r = await app.session.cmd("GET", "/alert/text");
-        return r;
-      }, { message: "the confirmation" });
-      assert.equal(text, "Remove Maya / North's timesheet?");
-      await app.session.cmd("POST", "/alert/accept", {});
+      const asked = await waitUntil(async () => app.dialogRequests().find((d) => d.op === "dialog.message"),
+        { message: "the confirmation" });
+      assert.equal(asked.args.message, "Remove Maya / North's timesheet?");
       await app.session.waitForText(".team-view .empty", "No timesheets yet.");
       assert.deepEqual(await app.sql("SELECT id FROM team_members"), []);
     });

@@ -69,6 +69,14 @@ export interface MessageOptions {
 export const messageDialog = async (message: string, options: MessageOptions = {}) =>
   (await getBridge().service("dialog.message", clean({ message, ...options }))) === true;
 
+// The one way to ask before a step that cannot be undone: the system's
+// warning box with OK and Cancel. It is answered while the page goes on
+// (the webview's own confirm box would stop the page, running clock and
+// shell events included, until it closes). True only for OK; a box that
+// could not be shown rejects, and the caller does nothing but say so.
+export const confirmDialog = (message: string): Promise<boolean> =>
+  messageDialog(message, { kind: "warning", buttons: "okcancel" });
+
 // Notifications
 export type NotificationPermission = "granted" | "denied" | "default";
 

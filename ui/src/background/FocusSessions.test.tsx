@@ -113,6 +113,21 @@ describe("FocusSessions", () => {
     expect(notes()).toEqual([]);
   });
 
+  it("stops the block and ends the break while the window is hidden", async () => {
+    Object.defineProperty(document, "visibilityState", { configurable: true, get: () => "hidden" });
+    try {
+      render(<FocusSessions />);
+      await startRunning();
+      document.dispatchEvent(new Event("visibilitychange"));
+      await later(50 * 60_000);
+      expect(stops()).toBe(1);
+      await later(10 * 60_000);
+      expect(notes()).toEqual(["Focus block complete", "Break's over"]);
+    } finally {
+      delete (document as unknown as Record<string, unknown>).visibilityState;
+    }
+  });
+
   it("with focus sessions off, a timer runs on", async () => {
     useStore.getState().setSettings({ focusEnabled: false });
     render(<FocusSessions />);

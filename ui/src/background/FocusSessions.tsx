@@ -1,11 +1,11 @@
 // Focus sessions: a running timer is a focus block that stops itself after
-// the set minutes, and a break is counted down after it.
+// the set minutes, and a break is counted down after it. Both are checked
+// at the clock's second, which keeps going while the window is hidden.
 import { useEffect, useRef, useState } from "react";
 import { errorText } from "../bridge";
+import { watch } from "../clock/clock";
 import { showToast, useStore } from "../store/store";
 import { notifyUser } from "./notifyUser";
-
-export const FOCUS_TICK_MS = 1000;
 
 export function FocusSessions() {
   const focusEnabled = useStore((s) => s.settings.focusEnabled);
@@ -41,8 +41,7 @@ export function FocusSessions() {
         },
       );
     };
-    const timer = setInterval(tick, FOCUS_TICK_MS);
-    return () => clearInterval(timer);
+    return watch("second", tick);
   }, [focusEnabled, focusMinutes, breakMinutes, runningId, runningStart]);
 
   // The next block started early: no break-over message for this break.
@@ -52,13 +51,12 @@ export function FocusSessions() {
 
   useEffect(() => {
     if (breakEnd === null) return;
-    const timer = setInterval(() => {
-      if (Date.now() < breakEnd) return;
+    return watch("second", (now) => {
+      if (now < breakEnd) return;
       setBreakEnd(null);
       showToast("info", "Break's over \u2014 jump back in when ready.");
       void notifyUser("Break's over", "Start your next focus block when you're ready.");
-    }, FOCUS_TICK_MS);
-    return () => clearInterval(timer);
+    });
   }, [breakEnd]);
 
   return null;

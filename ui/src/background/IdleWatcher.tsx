@@ -2,6 +2,7 @@
 // the user was away once they return, and nudges about a timer that has run
 // for hours.
 import { useEffect, useRef, useState, type MouseEvent, type ReactNode } from "react";
+import { useLatest } from "../async/latest";
 import { getIdleSeconds } from "../api/commands";
 import { useDialogLife } from "../dialog/useDialogLife";
 import { Icon } from "../design/Icon";
@@ -20,11 +21,12 @@ export function IdleWatcher() {
   const [pending, setPending] = useState<(IdlePrompt & { entryId: string }) | null>(null);
   const [busy, setBusy] = useState(false);
   const nudged = useRef<string | null>(null);
+  const beginPoll = useLatest();
 
   useEffect(() => {
+    const live = beginPoll();
     setPending(null);
     if (runningId === null || runningStart === null) return;
-    let live = true;
     let polling = false;
     let state = IDLE_WATCH_START;
     const poll = async () => {
@@ -38,7 +40,7 @@ export function IdleWatcher() {
       } finally {
         polling = false;
       }
-      if (!live || !Number.isFinite(reading)) return;
+      if (!live() || !Number.isFinite(reading)) return;
       const now = Date.now();
       const { settings, running } = useStore.getState();
       const step = idleStep(state, reading, now, settings, Date.parse(runningStart));
@@ -53,10 +55,9 @@ export function IdleWatcher() {
     };
     const timer = setInterval(() => void poll(), IDLE_POLL_MS);
     return () => {
-      live = false;
       clearInterval(timer);
     };
-  }, [runningId, runningStart]);
+  }, [runningId, runningStart, beginPoll]);
 
   if (!pending || pending.entryId !== runningId) return null;
 

@@ -1,5 +1,6 @@
 // Tracked time per day as stacked columns, one block per project.
-import { dateKeyOf, formatDuration } from "../format";
+import { dateKeyOf } from "../format/dates";
+import { formatDuration } from "../format/format";
 import { dayLabelShown, segmentHeight, shortDayLabel } from "./geometry";
 import "./charts.css";
 import { projectColor } from "../design/projectColor";

@@ -1,7 +1,7 @@
 // This week's tracked time against the weekly goal, with an inline editor
 // for the goal.
 import { useRef, useState, type KeyboardEvent } from "react";
-import { formatDuration } from "../format";
+import { formatDuration } from "../format/format";
 import { useStore } from "../store/store";
 import { RING_CIRCUMFERENCE, RING_RADIUS, RING_SIZE, RING_STROKE, parseGoal, ringDashOffset, ringProgress } from "./geometry";
 import "./charts.css";

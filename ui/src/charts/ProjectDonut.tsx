@@ -1,5 +1,5 @@
 // Share of the range per project: six slices and "Other".
-import { decimalHours, formatDuration } from "../format";
+import { decimalHours, formatDuration } from "../format/format";
 import { DONUT_RADIUS, DONUT_SIZE, DONUT_STROKE, donutSlices } from "./geometry";
 import "./charts.css";
 import { projectColor } from "../design/projectColor";

@@ -1,6 +1,6 @@
 // The 24-hour dial: one spoke per hour, the best three-hour window in gold.
 import { useMemo } from "react";
-import { bestHourWindow, shortHourLabel } from "../format";
+import { bestHourWindow, shortHourLabel } from "../format/dates";
 import { DIAL_CENTER, DIAL_GOLD, DIAL_SIZE, DIAL_TICKS, dialSpokes } from "./geometry";
 import "./charts.css";
 

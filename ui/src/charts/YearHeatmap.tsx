@@ -1,7 +1,8 @@
 // The last 53 weeks, one cell per day, Monday at the top.
 import { useLayoutEffect, useMemo, useRef } from "react";
 import type { DayTotal } from "../api/types";
-import { dayLabel, formatDuration, heatLevel, heatmapWeeks } from "../format";
+import { heatLevel, heatmapWeeks } from "../format/dates";
+import { dayLabel, formatDuration } from "../format/format";
 import { heatmapMonthLabels, maxSeconds } from "./geometry";
 import "./charts.css";
 

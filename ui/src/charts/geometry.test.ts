@@ -1,6 +1,6 @@
 import { setZone } from "../test/setZone";
 import { describe, expect, it } from "vitest";
-import { heatLevel, heatmapWeeks } from "../format";
+import { heatLevel, heatmapWeeks } from "../format/dates";
 import {
   DIAL_TICKS,
   DONUT_CIRCUMFERENCE as DC,

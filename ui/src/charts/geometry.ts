@@ -1,7 +1,8 @@
 // Numbers behind the report charts: arcs, spokes, slices, bar heights and
 // which labels are drawn. Kept apart from the components so they can be
 // checked without a page.
-import { formatDuration, hourLabel, type HeatmapWeek, type HourWindow } from "../format";
+import { hourLabel, type HeatmapWeek, type HourWindow } from "../format/dates";
+import { formatDuration } from "../format/format";
 
 // Goal ring.
 export const RING_SIZE = 148;

@@ -4,7 +4,7 @@ import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 import { useStore } from "../store/store";
 import { at, project, rule, seg } from "../views/activity/testFixtures";
 import { DraftTimesheetDialog } from "./DraftTimesheetDialog";
-import { deferred, installFakeBridge } from "./fakeBridge";
+import { deferred, installFakeBridge } from "../test/fakeBridge";
 
 const P = project("P", "Site", "Vantrell");
 const Q = project("Q", "Ads");

@@ -5,7 +5,8 @@ import { createEntries } from "../api/commands";
 import type { ActivitySegment } from "../api/types";
 import { errorText } from "../bridge";
 import { useDialogLife } from "../dialog/useDialogLife";
-import { formatDuration, formatTime } from "../format";
+import { isoAt } from "../format/dates";
+import { formatDuration, formatTime, plural } from "../format/format";
 import { reloadAfterWrite } from "../store/afterWrite";
 import { showToast, useStore } from "../store/store";
 import { projectLabel } from "../views/projects/projectLabel";
@@ -20,8 +21,6 @@ export interface DraftTimesheetDialogProps {
   toMs: number;
   onClose: () => void;
 }
-
-const iso = (ms: number) => new Date(ms).toISOString();
 
 export function DraftTimesheetDialog({ segments, fromMs, toMs, onClose }: DraftTimesheetDialogProps) {
   const rules = useStore((s) => s.rules);
@@ -126,7 +125,7 @@ export function DraftTimesheetDialog({ segments, fromMs, toMs, onClose }: DraftT
                   <span className="draft-proj">{projectLabel(d.project)}</span>
                   <span className="draft-desc muted">{d.description}</span>
                 </span>
-                <span className="entry-range muted">{`${formatTime(iso(d.startMs))} – ${formatTime(iso(d.endMs))}`}</span>
+                <span className="entry-range muted">{`${formatTime(isoAt(d.startMs))} – ${formatTime(isoAt(d.endMs))}`}</span>
                 <span className="entry-dur">{formatDuration(d.seconds)}</span>
               </label>
             ))
@@ -168,7 +167,7 @@ export function DraftTimesheetDialog({ segments, fromMs, toMs, onClose }: DraftT
             Cancel
           </button>
           <button type="button" className="btn primary" onClick={add} disabled={adding || n === 0}>
-            {`Add ${n} ${n === 1 ? "entry" : "entries"}`}
+            {`Add ${n} ${plural(n, "entry", "entries")}`}
           </button>
         </div>
       </div>

@@ -1,7 +1,7 @@
 // Drafts: suggested time entries made from recorded activity. Time that the
 // assignment rules give to one project becomes one draft, gaps of up to five
 // minutes are bridged, and lengths may be rounded.
-import { overlapSeconds } from "../format";
+import { overlapSeconds } from "../format/dates";
 import type { ActivitySegment, AssignmentRule, Project, TimeEntry } from "../api/types";
 import { matchProject, segmentDetail } from "../views/activity/matchProject";
 

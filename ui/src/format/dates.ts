@@ -33,7 +33,8 @@ export interface DaySlice {
   seconds: number;
 }
 
-const pad2 = (n: number) => String(n).padStart(2, "0");
+// Two digits for a clock's or a date's field.
+export const pad2 = (n: number) => String(n).padStart(2, "0");
 
 // "" for an invalid date: it matches no day and sorts before every key.
 export function localDayKey(d: Date): string {
@@ -41,8 +42,20 @@ export function localDayKey(d: Date): string {
   return `${d.getFullYear()}-${pad2(d.getMonth() + 1)}-${pad2(d.getDate())}`;
 }
 
+// The canonical UTC text of a moment in ms; "" for an unreadable one, which
+// the formatters show as "—" and the entry editor as a time to be given.
+export function isoAt(ms: number): string {
+  return Number.isFinite(ms) && Math.abs(ms) <= 8.64e15 ? new Date(ms).toISOString() : "";
+}
+
 export function dateKeyOf(ts: string): string {
   return localDayKey(new Date(ts));
+}
+
+// A day key read at local noon, so the weekday never slips across a midnight.
+export function keyAtNoon(key: string): Date {
+  const [y, m, d] = key.split("-").map(Number);
+  return new Date(y, m - 1, d, 12);
 }
 
 export function startOfDay(d: Date): Date {

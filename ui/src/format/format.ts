@@ -1,7 +1,7 @@
 // How durations, clock times, hours, days and amounts are written on screen.
 // Clock times, long day names and amounts follow the user's locale; every
 // other output is fixed text.
-import { localDayKey } from "./dates";
+import { localDayKey, pad2 } from "./dates";
 
 // What every formatter shows for a value it cannot read (an unreadable
 // stored time, a figure that is not a number): one stored row never blanks
@@ -21,7 +21,10 @@ export function formatDuration(seconds: number): string {
   return h > 0 ? `${h}h ${m}m` : `${m}m`;
 }
 
-const pad2 = (n: number) => String(n).padStart(2, "0");
+// The word for a count: `one` for exactly 1, `many` otherwise.
+export function plural(n: number, one: string, many: string): string {
+  return n === 1 ? one : many;
+}
 
 export function formatClock(seconds: number): string {
   if (!Number.isFinite(seconds)) return UNREADABLE;

@@ -8,25 +8,28 @@ import {
   currentStreak,
   dateKeyOf,
   dayKeysBetween,
-  dayLabel,
-  decimalHours,
   elapsedSeconds,
-  formatAmount,
-  formatClock,
-  formatDuration,
-  formatTime,
-  formatTimeRange,
   heatLevel,
   heatmapWeeks,
   hourBins,
   hourLabel,
+  isoAt,
   localDayKey,
   overlapSeconds,
   shortHourLabel,
   splitByDay,
   trackedSecondsBetween,
   weekStart,
-} from ".";
+} from "./dates";
+import {
+  dayLabel,
+  decimalHours,
+  formatAmount,
+  formatClock,
+  formatDuration,
+  formatTime,
+  formatTimeRange,
+} from "./format";
 
 const BAD_TEXT = ["", "0000-00-00", "garbage", "2024-13-45T99:99:99Z", "+275761-01-01T00:00:00Z", "9".repeat(400)];
 const BAD_NUMBERS = [NaN, Infinity, -Infinity, -1, -1e20, 1e20, 8.64e15 + 1, -8.64e15 - 1, Number.MAX_VALUE];
@@ -72,6 +75,12 @@ describe("formatters over bad figures", () => {
   it.each(BAD_NUMBERS)("hour labels of %d never throw", (h) => {
     expect(typeof hourLabel(h)).toBe("string");
     expect(typeof shortHourLabel(h)).toBe("string");
+  });
+
+  it.each(BAD_NUMBERS)("isoAt(%d) is a readable moment or empty, and formatTime shows either", (ms) => {
+    const text = isoAt(ms);
+    expect(text === "" ? ms : Date.parse(text)).toBe(ms);
+    expect(formatTime(text)).toBe(text === "" ? "—" : formatTime(new Date(ms).toISOString()));
   });
 
   it.each(BAD_NUMBERS)("heatLevel(%d, 10) is a level from 0 to 4", (n) => {

@@ -1,19 +1,20 @@
 // The heads-up window's page: today's total, the running timer with stop or
 // start, recent work to jump back into, and the way to the main window. It
 // keeps its own state and calls the commands directly.
-import { useCallback, useEffect, useRef, useState } from "react";
+import { useCallback, useEffect, useState } from "react";
 import * as api from "../api/commands";
+import { useLatest } from "../async/latest";
 import { emit } from "../api/shell";
 import { errorText } from "../bridge";
 import type { Project, TimeEntry } from "../api/types";
 import { useShellEvent } from "../api/useShellEvent";
 import { Icon } from "../design/Icon";
-import { addDays, elapsedSeconds, formatClock, formatDuration } from "../format";
+import { addDays, elapsedSeconds } from "../format/dates";
+import { formatClock, formatDuration } from "../format/format";
 import { GLOBAL_TIMER_KEY } from "../format/keys";
 import { todaySeconds } from "../views/timer/timerMath";
-import { useNow } from "../views/timer/useNow";
+import { useNow } from "../clock/useClock";
 import { hudRecents } from "./hudRecents";
-import { latestOnly } from "./latestOnly";
 import "./hud.css";
 import { projectColor } from "../design/projectColor";
 
@@ -29,11 +30,15 @@ export function HudPanel() {
   const [state, setState] = useState<HudState>({ running: null, entries: [], projects: [] });
   const [failure, setFailure] = useState<string | null>(null);
   const now = useNow(true);
-  const gate = useRef(latestOnly());
-  const alive = useRef(true);
+  // Loads that overlap (an own action, its echo event, "hud-shown",
+  // "synced") may answer in any order: an older answer never brings back a
+  // timer stopped since. An action's outcome likewise counts only if no
+  // later action began.
+  const beginLoad = useLatest();
+  const beginAct = useLatest();
 
   const load = useCallback(async () => {
-    const isLatest = gate.current.begin();
+    const isLatest = beginLoad();
     const at = new Date();
     try {
       const [running, entries, projects] = await Promise.all([
@@ -41,18 +46,14 @@ export function HudPanel() {
         api.listEntries(addDays(at, -14).toISOString(), addDays(at, 1).toISOString()),
         api.listProjects(false),
       ]);
-      if (alive.current && isLatest()) setState({ running, entries, projects });
+      if (isLatest()) setState({ running, entries, projects });
     } catch {
       // keep showing the last state loaded
     }
-  }, []);
+  }, [beginLoad]);
 
   useEffect(() => {
-    alive.current = true;
     void load();
-    return () => {
-      alive.current = false;
-    };
   }, [load]);
 
   useShellEvent("timer-changed", () => void load());
@@ -61,13 +62,14 @@ export function HudPanel() {
 
   // A refused start or stop says why here: the panel has no toasts.
   const act = async (command: () => Promise<unknown>) => {
+    const isLatest = beginAct();
     try {
       await command();
     } catch (e) {
-      if (alive.current) setFailure(errorText(e));
+      if (isLatest()) setFailure(errorText(e));
       return;
     }
-    if (alive.current) setFailure(null);
+    if (isLatest()) setFailure(null);
     await emit("timer-changed").catch(ignore);
     await load();
   };

@@ -1,6 +1,5 @@
 import { describe, expect, it } from "vitest";
 import { hudRecents, type HudEntry } from "./hudRecents";
-import { latestOnly } from "./latestOnly";
 
 const done = (project_id: string | null, description: string): HudEntry => ({
   project_id,
@@ -33,18 +32,5 @@ describe("hudRecents", () => {
 
   it("is empty without finished entries", () => {
     expect(hudRecents([{ project_id: null, description: "", end: null }], null, projects)).toEqual([]);
-  });
-});
-
-describe("latestOnly", () => {
-  it("lets only the load started last apply its answer", () => {
-    const gate = latestOnly();
-    const first = gate.begin();
-    const second = gate.begin();
-    expect(first()).toBe(false);
-    expect(second()).toBe(true);
-    const third = gate.begin();
-    expect(second()).toBe(false);
-    expect(third()).toBe(true);
   });
 });

@@ -5,7 +5,7 @@ import type { Project } from "../api/types";
 import { errorText } from "../bridge";
 import { useDialogLife } from "../dialog/useDialogLife";
 import { Icon } from "../design/Icon";
-import { formatDuration } from "../format";
+import { formatDuration } from "../format/format";
 import { QuickAddRow, quickAddSeconds } from "../quick-add/QuickAddRow";
 import { isReloadFailed } from "../store/afterWrite";
 import { showToast, useStore, type ViewId } from "../store/store";

@@ -1,7 +1,7 @@
 // The palette's quick-add row: the entry the typed line would add.
 import type { Project } from "../api/types";
 import { Icon } from "../design/Icon";
-import { formatDuration, UNREADABLE } from "../format";
+import { formatDuration, UNREADABLE } from "../format/format";
 import type { QuickAddResult } from "./parseQuickAdd";
 
 let slotFormat: Intl.DateTimeFormat | null = null;

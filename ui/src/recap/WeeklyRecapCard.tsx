@@ -1,10 +1,11 @@
 // Sums up the last complete week on the timer view, from Monday on, until
 // the user dismisses it for the rest of the week.
 import { useEffect, useState } from "react";
+import { useLatest } from "../async/latest";
 import type { AllTimeStats } from "../api/types";
 import { useToday } from "../clock/useClock";
 import { Icon } from "../design/Icon";
-import { formatDuration } from "../format";
+import { formatDuration } from "../format/format";
 import { lastAnswer } from "../store/lastAnswer";
 import { RECORDS, allTimeRecords } from "../store/viewLoads";
 import { useStore } from "../store/store";
@@ -19,6 +20,7 @@ export function WeeklyRecapCard() {
   const totalsStamp = useStore((s) => s.totalsStamp);
   const [dismissed, setDismissed] = useState(readDismissedWeek);
   const [stats, setStats] = useState<AllTimeStats | null>(() => lastAnswer<AllTimeStats>(RECORDS, totalsStamp) ?? null);
+  const beginStats = useLatest();
   // The recapped week moves on at Monday's midnight.
   const today = useToday();
 
@@ -28,15 +30,12 @@ export function WeeklyRecapCard() {
   // Records are asked for while the card shows and after every change of the
   // finished entries; an answer that arrives after the card went away is dropped.
   useEffect(() => {
+    const live = beginStats();
     if (!due) return;
-    let live = true;
     allTimeRecords(totalsStamp)
-      .then((s) => live && setStats(s))
-      .catch(() => live && setStats(null));
-    return () => {
-      live = false;
-    };
-  }, [due, totalsStamp, today]);
+      .then((s) => live() && setStats(s))
+      .catch(() => live() && setStats(null));
+  }, [due, totalsStamp, today, beginStats]);
 
   if (!due) return null;
   const goal = goalPercent(recap.total, goalHours);

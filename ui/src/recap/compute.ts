@@ -1,7 +1,8 @@
 // The recap of the last complete week (Monday to Sunday) and the records
 // it set, computed from the store's entry window.
 import type { AllTimeStats, TimeEntry } from "../api/types";
-import { formatDuration, localDayKey, overlapSeconds, splitByDay, trackedSecondsBetween, weekStart } from "../format";
+import { keyAtNoon, localDayKey, overlapSeconds, splitByDay, trackedSecondsBetween, weekStart } from "../format/dates";
+import { formatDuration } from "../format/format";
 
 export const DEEP_WORK_SECONDS = 3000;
 
@@ -77,12 +78,6 @@ export function recapRecords(r: Recap, stats: AllTimeStats | null): string[] {
     out.push(`longest session ever (${formatDuration(stats.longest_session_seconds)})`);
   }
   return out;
-}
-
-// A day key read at local noon, so the weekday never slips across a midnight.
-export function keyAtNoon(key: string): Date {
-  const [y, m, d] = key.split("-").map(Number);
-  return new Date(y, m - 1, d, 12);
 }
 
 export function longWeekday(key: string): string {

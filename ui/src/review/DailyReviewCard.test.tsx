@@ -1,7 +1,7 @@
 // @vitest-environment jsdom
 import { act, cleanup, fireEvent, render, screen, waitFor } from "@testing-library/react";
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
-import { installFakeBridge } from "../draft/fakeBridge";
+import { installFakeBridge } from "../test/fakeBridge";
 import { useStore } from "../store/store";
 import { at, project, rule, seg, timeEntry } from "../views/activity/testFixtures";
 import { DailyReviewCard } from "./DailyReviewCard";

@@ -1,12 +1,13 @@
 // The timer view's offer to book the review day's drafted activity.
 import { useEffect, useRef, useState } from "react";
 import { createEntries, getRunningEntry, listActivity, listEntries } from "../api/commands";
+import { useLatest } from "../async/latest";
 import type { ActivitySegment } from "../api/types";
 import { errorText } from "../bridge";
 import { useHourKey } from "../clock/useClock";
 import { Icon } from "../design/Icon";
 import { DraftTimesheetDialog } from "../draft/DraftTimesheetDialog";
-import { dayLabel } from "../format";
+import { dayLabel } from "../format/format";
 import { reloadAfterWrite } from "../store/afterWrite";
 import { showToast, useStore } from "../store/store";
 import { acceptAll } from "./acceptAll";
@@ -39,9 +40,8 @@ export function DailyReviewCard() {
   const [booked, setBooked] = useState<number | null>(null);
   const [busy, setBusy] = useState(false);
   const [dialog, setDialog] = useState<OpenDialog | null>(null);
-  // Each recomputation takes a number; a later one, or a decision, makes
-  // older answers stale.
-  const generation = useRef(0);
+  // A later recomputation, or a decision, makes older answers stale.
+  const beginReview = useLatest();
   const bookedTimer = useRef<ReturnType<typeof setTimeout> | null>(null);
 
   useEffect(
@@ -53,7 +53,7 @@ export function DailyReviewCard() {
 
   useEffect(() => {
     if (booked !== null) return;
-    const mine = ++generation.current;
+    const mine = beginReview();
     if (!enabled || !autoTracking) {
       setReview(null);
       return;
@@ -66,17 +66,17 @@ export function DailyReviewCard() {
     }
     draftForDay(day, rules, projects, entries, now, listActivity).then(
       (r) => {
-        if (generation.current === mine) setReview(r);
+        if (mine()) setReview(r);
       },
       () => {
-        if (generation.current === mine) setReview(null);
+        if (mine()) setReview(null);
       },
     );
-  }, [enabled, autoTracking, hour, rules, projects, entries, booked, hourKey]);
+  }, [enabled, autoTracking, hour, rules, projects, entries, booked, hourKey, beginReview]);
 
   function decide(day: string, decision: Decision) {
     setDecision(day, decision, new Date());
-    generation.current++;
+    beginReview();
     setReview(null);
   }
 
@@ -99,7 +99,7 @@ export function DailyReviewCard() {
     }
     try {
       setDecision(r.day, "accepted", new Date());
-      generation.current++;
+      beginReview();
       setBooked(seconds);
       bookedTimer.current = setTimeout(() => {
         bookedTimer.current = null;

@@ -2,11 +2,13 @@
 import { act, cleanup, render } from "@testing-library/react";
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 import type { ActivitySegment } from "../api/types";
-import { deferred, installFakeBridge } from "../draft/fakeBridge";
+import { deferred, installFakeBridge } from "../test/fakeBridge";
 import { useStore } from "../store/store";
 import { at, project, rule, seg } from "../views/activity/testFixtures";
-import { DailyReviewNotifier, NOTIFIER_PERIOD_MS } from "./DailyReviewNotifier";
+import { DailyReviewNotifier } from "./DailyReviewNotifier";
 import { REVIEW_STORAGE_KEY } from "./reviewRecord";
+
+const NOTIFIER_PERIOD_MS = 60_000;
 
 beforeEach(() => {
   vi.useFakeTimers();
@@ -23,10 +25,9 @@ afterEach(() => {
 describe("DailyReviewNotifier", () => {
   it("checks at once, skips a check while one runs, and notifies once a day", async () => {
     const pending = deferred<ActivitySegment[]>();
-    const fake = installFakeBridge({
-      list_activity: () => pending.promise,
-      "notification.is_permission_granted": () => true,
-    });
+    const fake = installFakeBridge({ list_activity: () => pending.promise });
+    fake.services["notification.is_permission_granted"] = () => true;
+    fake.services["notification.notify"] = () => null;
     render(<DailyReviewNotifier />);
     expect(fake.named("list_activity")).toHaveLength(1);
     await act(async () => {
@@ -36,14 +37,14 @@ describe("DailyReviewNotifier", () => {
     await act(async () => {
       pending.resolve([seg("Code", at(9), at(10))]);
     });
-    expect(fake.services.filter((s) => s.op === "notification.notify").map((s) => s.args)).toEqual([
+    expect(fake.named("notification.notify").map((s) => s.args)).toEqual([
       { title: "Your day is drafted", body: "1h 0m across 1 project, ready to accept in Brindlecove." },
     ]);
     await act(async () => {
       vi.advanceTimersByTime(NOTIFIER_PERIOD_MS);
     });
     expect(fake.named("list_activity")).toHaveLength(1);
-    expect(fake.services.filter((s) => s.op === "notification.notify")).toHaveLength(1);
+    expect(fake.named("notification.notify")).toHaveLength(1);
   });
 
   it("stops checking when unmounted", async () => {

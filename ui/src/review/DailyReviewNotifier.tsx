@@ -1,12 +1,13 @@
 // Background check of the main window: once a day, from the review hour on,
-// a system notification that today's activity is drafted.
+// a system notification that today's activity is drafted. Checked at once
+// and then each minute of the clock, which keeps going while the window is
+// hidden.
 import { useEffect } from "react";
 import { listActivity } from "../api/commands";
 import { isPermissionGranted, requestPermission, sendNotification } from "../api/shell";
+import { watch } from "../clock/clock";
 import { useStore } from "../store/store";
 import { notifierCheck, type CheckDeps } from "./notifierCheck";
-
-export const NOTIFIER_PERIOD_MS = 60_000;
 
 const deps: CheckDeps = {
   inputs: () => {
@@ -36,8 +37,7 @@ export function DailyReviewNotifier() {
       });
     };
     check();
-    const id = setInterval(check, NOTIFIER_PERIOD_MS);
-    return () => clearInterval(id);
+    return watch("minute", check);
   }, []);
   return null;
 }

@@ -4,7 +4,7 @@ import type { AssignmentRule, Project, TimeEntry } from "../api/types";
 import { draftForDay, type ListActivity } from "./draftForDay";
 import { NOTIFICATION_TITLE, notificationBody } from "./reviewText";
 import { decisionFor, pageStorage, readRecord, setLastNotified, type StorageSource } from "./reviewRecord";
-import { localDayKey } from "../format";
+import { localDayKey } from "../format/dates";
 
 export interface ReviewInputs {
   enabled: boolean;

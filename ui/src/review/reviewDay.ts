@@ -1,5 +1,5 @@
 // Which day the review is about, and that day's bounds.
-import { localDayKey } from "../format";
+import { localDayKey } from "../format/dates";
 
 /** Today's key from the review hour on, yesterday's before it. */
 export function reviewDayKey(now: Date, hour: number): string {

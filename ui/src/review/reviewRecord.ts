@@ -2,7 +2,7 @@
 // notification went out, kept in local storage under one key. Reading never
 // fails (anything unreadable is an empty record); writing drops decisions
 // older than three weeks and ignores storage errors.
-import { localDayKey } from "../format";
+import { localDayKey } from "../format/dates";
 
 export const REVIEW_STORAGE_KEY = "brindlecove.dailyReview";
 export const KEEP_DAYS = 21;

@@ -1,8 +1,6 @@
 // The review's own sentences.
-import { formatDuration } from "../format";
+import { formatDuration, plural } from "../format/format";
 import type { Review } from "./draftForDay";
-
-const plural = (n: number, one: string, many: string) => (n === 1 ? one : many);
 
 export function reviewSubline(r: Review): string {
   const names = r.projectNames;

@@ -2,8 +2,9 @@
 // first load, the keyboard shortcuts, the shell's events, the sync banner,
 // the cheatsheet and the toasts.
 import { useEffect, useLayoutEffect, useRef, useState, type ReactElement } from "react";
+import { useLatest } from "../async/latest";
 import { useShellEvent } from "../api/useShellEvent";
-import { DailyReviewNotifier } from "../background/DailyReviewNotifier";
+import { DailyReviewNotifier } from "../review/DailyReviewNotifier";
 import { FocusSessions } from "../background/FocusSessions";
 import { IdleWatcher } from "../background/IdleWatcher";
 import { errorText } from "../bridge";
@@ -91,6 +92,7 @@ export function AppShell({ loading, earlyKeys }: { loading?: Promise<void>; earl
   const [syncText, setSyncText] = useState<string | null>(null);
   const [cheatsheet, setCheatsheet] = useState(false);
   const mainRef = useRef<HTMLElement>(null);
+  const beginKeys = useLatest();
 
   // The main area scrolls for every view alike; a view opens at its top,
   // not where the one before it was left.
@@ -134,17 +136,16 @@ export function AppShell({ loading, earlyKeys }: { loading?: Promise<void>; earl
     };
     window.addEventListener("keydown", onKey);
     const early = earlyKeys?.() ?? [];
-    let live = true;
+    const live = beginKeys();
     if (early.length > 0) {
       void Promise.resolve(loading)
         .catch(ignore)
-        .then(() => live && early.forEach(onKey));
+        .then(() => live() && early.forEach(onKey));
     }
     return () => {
-      live = false;
       window.removeEventListener("keydown", onKey);
     };
-  }, []);
+  }, [beginKeys]);
 
   useShellEvent("timer-changed", () => {
     const s = useStore.getState();

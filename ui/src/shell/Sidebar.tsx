@@ -1,4 +1,5 @@
 import { useEffect, useState } from "react";
+import { useLatest } from "../async/latest";
 import { appVersion } from "../api/shell";
 import { Icon } from "../design/Icon";
 import { useStore } from "../store/store";
@@ -9,17 +10,15 @@ export function Sidebar() {
   const setView = useStore((s) => s.setView);
   // undefined while asked for; null when the shell could not say.
   const [version, setVersion] = useState<string | null | undefined>(undefined);
+  const beginVersion = useLatest();
 
   useEffect(() => {
-    let live = true;
+    const live = beginVersion();
     appVersion().then(
-      (v) => live && setVersion(v),
-      () => live && setVersion(null),
+      (v) => live() && setVersion(v),
+      () => live() && setVersion(null),
     );
-    return () => {
-      live = false;
-    };
-  }, []);
+  }, [beginVersion]);
 
   return (
     <aside className="sidebar">

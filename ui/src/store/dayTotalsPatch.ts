@@ -7,7 +7,7 @@
 // The store notes, for each step of its totals stamp, the times whose days
 // can have changed, or null when it cannot know them (a reload).
 import type { DayTotal, TimeEntry } from "../api/types";
-import { addDays, localDayKey, startOfDay } from "../format";
+import { addDays, localDayKey, startOfDay } from "../format/dates";
 
 /** A stretch of time in ms, [lo, hi], whose days' totals a write can change. */
 export interface Span {

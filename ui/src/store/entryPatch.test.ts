@@ -4,7 +4,7 @@
 // reads no entry list.
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 import { setBridge } from "../bridge";
-import { addDays, startOfDay } from "../format";
+import { addDays, startOfDay } from "../format/dates";
 import { installFakeCore, type FakeCore } from "../test/fakeCore";
 import { entry } from "../test/records";
 import { resetStore } from "../test/storeReset";

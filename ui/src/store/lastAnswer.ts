@@ -7,7 +7,7 @@
 // equal to the kept one gives back the kept object, so the view does not
 // draw the same figures again.
 import { currentBridge, type Bridge } from "../bridge";
-import { localDayKey } from "../format";
+import { localDayKey } from "../format/dates";
 
 interface Kept {
   via: Bridge | null;

@@ -5,7 +5,7 @@ import { cleanup, fireEvent, render, screen, waitFor } from "@testing-library/re
 import type { ReactElement } from "react";
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 import { DraftTimesheetDialog } from "../draft/DraftTimesheetDialog";
-import { installFakeBridge } from "../draft/fakeBridge";
+import { installFakeBridge } from "../test/fakeBridge";
 import { EntryEditor } from "../entry-editor/EntryEditor";
 import { CommandPalette } from "../palette/CommandPalette";
 import { DailyReviewCard } from "../review/DailyReviewCard";

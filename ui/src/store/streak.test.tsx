@@ -4,7 +4,7 @@
 import { act, cleanup, render, waitFor } from "@testing-library/react";
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 import type { DayTotal, TimeEntry } from "../api/types";
-import { localDayKey } from "../format";
+import { localDayKey } from "../format/dates";
 import { installFakeCore, type FakeCore } from "../test/fakeCore";
 import { resetStore } from "../test/storeReset";
 import { ReportsView } from "../views/reports/ReportsView";

@@ -6,7 +6,7 @@ import { useEffect, useState } from "react";
 import * as api from "../api/commands";
 import type { DayTotal } from "../api/types";
 import { useToday } from "../clock/useClock";
-import { currentStreak, localDayKey, startOfDay } from "../format";
+import { currentStreak, localDayKey, startOfDay } from "../format/dates";
 import { spansBetween } from "./dayTotalsPatch";
 import { keepAnswer, keptAnswer } from "./lastAnswer";
 

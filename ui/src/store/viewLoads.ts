@@ -18,7 +18,7 @@ import type {
   TeamSummaryAnswer,
 } from "../api/types";
 import { currentBridge, type Bridge } from "../bridge";
-import { addDays, localDayKey } from "../format";
+import { addDays, localDayKey } from "../format/dates";
 import { shownDay } from "../views/activity/activityDay";
 import { clientsOf } from "../views/invoices/invoiceModel";
 import { periodBounds } from "../views/invoices/period";

@@ -1,6 +1,7 @@
 // A stand-in for the shell in tests: records every call, answers commands
 // from a handler table (or leaves them pending until the test settles them),
 // and delivers events the test fires.
+import { vi } from "vitest";
 import type { Bridge, EventHandler } from "../bridge";
 import { setBridge } from "../bridge";
 
@@ -32,6 +33,8 @@ export interface FakeBridge extends Bridge {
   holdListen: Deferred<void> | null;
   fire(event: string, payload?: unknown): void;
   names(): string[];
+  // The calls of one command or service, oldest first.
+  named(name: string): { name: string; args: Record<string, unknown> }[];
 }
 
 // A handler that throws a string rejects the call with that text.
@@ -77,9 +80,20 @@ export function installFakeBridge(handlers: Record<string, Handler> = {}): FakeB
     names() {
       return fake.calls.map((c) => c[0]);
     },
+    named(name) {
+      return fake.calls.filter((c) => c[0] === name).map(([n, args]) => ({ name: n, args }));
+    },
   };
   setBridge(fake);
   return fake;
+}
+
+// Answers the confirmation box with `answer`; the returned mock is called
+// with each message asked, and can be given another answer.
+export function answerConfirm(fake: FakeBridge, answer: boolean) {
+  const asked = vi.fn((_message: string) => answer);
+  fake.services["dialog.message"] = (args) => asked(String(args.message));
+  return asked;
 }
 
 export const listenerCount = (fake: FakeBridge, event: string) =>

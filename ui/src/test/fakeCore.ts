@@ -4,7 +4,7 @@
 // a later row first among equal starts). Its clock is the page's Date, so
 // tests fix both with fake timers.
 import type { DayTotal, TimeEntry } from "../api/types";
-import { splitByDay } from "../format";
+import { splitByDay } from "../format/dates";
 import { installFakeBridge, type FakeBridge, type Handler } from "./fakeBridge";
 
 interface Row extends TimeEntry {

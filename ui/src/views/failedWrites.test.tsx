@@ -212,7 +212,6 @@ beforeEach(() => {
   fake.services["app.version"] = () => "0.26.1";
   fake.services["dialog.message"] = () => true;
   fake.services["dialog.open"] = () => "/elsewhere";
-  vi.spyOn(window, "confirm").mockReturnValue(true);
 });
 afterEach(() => {
   cleanup();

@@ -2,7 +2,7 @@
 import { act, cleanup, fireEvent, render, screen, waitFor } from "@testing-library/react";
 import { afterEach, beforeEach, describe, expect, it } from "vitest";
 import type { ActivitySegment } from "../../api/types";
-import { deferred, installFakeBridge } from "../../draft/fakeBridge";
+import { deferred, installFakeBridge } from "../../test/fakeBridge";
 import { useStore } from "../../store/store";
 import { ActivityView } from "./ActivityView";
 import { project, rule, seg } from "./testFixtures";
@@ -70,7 +70,7 @@ describe("ActivityView", () => {
 
   it("with tracking off and nothing recorded, says so and offers to turn it on", async () => {
     useStore.setState({ autoTracking: false });
-    const fake = installFakeBridge({ list_activity: () => [] });
+    const fake = installFakeBridge({ list_activity: () => [], set_auto_tracking: () => null });
     render(<ActivityView />);
     await waitFor(() => expect(screen.getByText("Nothing here — automatic tracking is off.")).toBeTruthy());
     fireEvent.click(screen.getByRole("button", { name: "Turn on" }));

@@ -1,12 +1,14 @@
 // What automatic tracking recorded for one local day: time per app and the
 // segments, each with the project the rules give it.
 import { useEffect, useMemo, useState } from "react";
+import { useLatest } from "../../async/latest";
 import type { ActivitySegment } from "../../api/types";
 import { BarList } from "../../charts/BarList";
 import { Icon } from "../../design/Icon";
 import { DraftTimesheetDialog } from "../../draft/DraftTimesheetDialog";
 import { EntryEditor, type EntryDraft } from "../../entry-editor/EntryEditor";
-import { dayLabel, formatDuration, formatTime } from "../../format";
+import { isoAt } from "../../format/dates";
+import { dayLabel, formatDuration, formatTime } from "../../format/format";
 import { showFailure, useStore } from "../../store/store";
 import { dayActivity, dayActivityKey, switchAnswer } from "../../store/viewLoads";
 import { projectLabel } from "../projects/projectLabel";
@@ -15,10 +17,6 @@ import { matchProject, segmentDetail } from "./matchProject";
 import { RuleDialog } from "./RuleDialog";
 import "./activity.css";
 import { projectColor } from "../../design/projectColor";
-
-// "" for an unreadable bound: the formatters show it as "—", the entry
-// editor as a time to be given.
-const iso = (ms: number) => (Number.isFinite(ms) ? new Date(ms).toISOString() : "");
 
 interface Loaded {
   key: string;
@@ -40,27 +38,25 @@ export function ActivityView() {
   const [ruleFor, setRuleFor] = useState<{ app: string; detail: string | null } | null>(null);
   const [entryDraft, setEntryDraft] = useState<EntryDraft | null>(null);
   const [drafting, setDrafting] = useState(false);
+  const beginDay = useLatest();
 
   // One load per shown day. An answer for a day no longer shown is dropped,
   // so quick clicks never put one day's segments under another's label.
   useEffect(() => {
-    let current = true;
+    const current = beginDay();
     // A day already drawn from the switch's answer is not shown loading.
     if (loaded.key !== day.key) setLoading(true);
     dayActivity(day.from, day.to)
       .then(
         (segments) => {
-          if (current) setLoaded((l) => (l.key === day.key && l.segments === segments ? l : { key: day.key, segments }));
+          if (current()) setLoaded((l) => (l.key === day.key && l.segments === segments ? l : { key: day.key, segments }));
         },
         () => {},
       )
       .finally(() => {
-        if (current) setLoading(false);
+        if (current()) setLoading(false);
       });
-    return () => {
-      current = false;
-    };
-  }, [day]);
+  }, [day, beginDay]);
 
   // A failed load keeps the last list, but only under the day it belongs to.
   const segments = loaded.key === day.key ? loaded.segments : [];
@@ -73,8 +69,8 @@ export function ActivityView() {
     setEntryDraft({
       projectId: matchProject(seg, rules, projects)?.id ?? null,
       description: detail !== null ? `${seg.app} — ${detail}` : seg.app,
-      start: iso(startMs),
-      end: iso(endMs),
+      start: isoAt(startMs),
+      end: isoAt(endMs),
     });
   }
 
@@ -174,7 +170,7 @@ export function ActivityView() {
                       {project ? projectLabel(project) : detail !== null ? seg.app : "Unassigned"}
                     </div>
                   </div>
-                  <span className="entry-range muted">{`${formatTime(iso(c.startMs))} – ${formatTime(iso(c.endMs))}`}</span>
+                  <span className="entry-range muted">{`${formatTime(isoAt(c.startMs))} – ${formatTime(isoAt(c.endMs))}`}</span>
                   <span className="entry-dur">{formatDuration(c.seconds)}</span>
                   <div className="entry-actions">
                     <button

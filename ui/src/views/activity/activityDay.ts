@@ -1,6 +1,6 @@
 // One local day of recorded activity: its bounds, the segments clipped to it
 // and the time per application.
-import { localDayKey } from "../../format";
+import { localDayKey } from "../../format/dates";
 import type { ActivitySegment } from "../../api/types";
 
 export interface ShownDay {

@@ -13,7 +13,7 @@ import {
   setInvoiceStatus,
 } from "../../api/commands";
 import type { InvoiceInput, InvoiceLine, InvoiceStatus, InvoiceSummary } from "../../api/types";
-import { messageDialog, openPath } from "../../api/shell";
+import { confirmDialog, openPath } from "../../api/shell";
 import {
   INVOICE_LIST,
   clientBilling,
@@ -26,7 +26,7 @@ import {
 } from "../../store/viewLoads";
 import { errorText } from "../../bridge";
 import { Icon } from "../../design/Icon";
-import { localDayKey } from "../../format";
+import { localDayKey } from "../../format/dates";
 import { showFailure, showToast, useStore } from "../../store/store";
 import { billToReducer, initialBillTo } from "./billTo";
 import {
@@ -212,7 +212,7 @@ export function InvoicesView() {
   async function remove(inv: InvoiceSummary) {
     let yes = false;
     try {
-      yes = await messageDialog("Delete invoice " + inv.number + "?", { kind: "warning", buttons: "okcancel" });
+      yes = await confirmDialog("Delete invoice " + inv.number + "?");
     } catch (e) {
       showFailure(e);
       return;

@@ -1,5 +1,5 @@
 // Billing periods in local time: whole calendar months or a span of days.
-import { localDayKey } from "../../format";
+import { localDayKey } from "../../format/dates";
 
 export type PeriodKey = "month" | "lastMonth" | "custom";
 

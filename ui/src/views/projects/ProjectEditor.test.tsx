@@ -1,7 +1,7 @@
 // @vitest-environment jsdom
 import { cleanup, fireEvent, render, screen, waitFor } from "@testing-library/react";
 import { afterEach, describe, expect, it, vi } from "vitest";
-import { installFakeBridge } from "../../draft/fakeBridge";
+import { installFakeBridge } from "../../test/fakeBridge";
 import { project } from "../activity/testFixtures";
 import { ProjectEditor } from "./ProjectEditor";
 

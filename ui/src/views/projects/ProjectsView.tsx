@@ -1,9 +1,11 @@
 // The projects list: active projects, then the archived ones, each with its
 // recent time, rate and budget meter.
 import { useEffect, useMemo, useState, type KeyboardEvent } from "react";
+import { useLatest } from "../../async/latest";
+import { confirmDialog } from "../../api/shell";
 import type { Project, ProjectTotal } from "../../api/types";
 import { Icon } from "../../design/Icon";
-import { formatDuration } from "../../format";
+import { formatDuration } from "../../format/format";
 import { lastAnswer } from "../../store/lastAnswer";
 import { PROJECT_TOTALS, projectTotals } from "../../store/viewLoads";
 import { showFailure, useStore } from "../../store/store";
@@ -29,12 +31,13 @@ function ProjectRow({ project: p, month, allTime, tracked, onEdit }: RowProps) {
       edit();
     }
   };
-  const remove = () => {
-    if (!window.confirm(`Delete "${p.name}"? Its time entries are kept but detached from any project.`)) return;
-    useStore
-      .getState()
-      .deleteProject(p.id)
-      .catch(showFailure);
+  const remove = async () => {
+    try {
+      if (!(await confirmDialog(`Delete "${p.name}"? Its time entries are kept but detached from any project.`))) return;
+      await useStore.getState().deleteProject(p.id);
+    } catch (e) {
+      showFailure(e);
+    }
   };
   return (
     <div className="project-row">
@@ -57,7 +60,7 @@ function ProjectRow({ project: p, month, allTime, tracked, onEdit }: RowProps) {
         <button type="button" className="icon-btn" title="Edit" aria-label="Edit" onClick={edit}>
           <Icon name="edit" size={16} />
         </button>
-        <button type="button" className="icon-btn danger" title="Delete" aria-label="Delete" onClick={remove}>
+        <button type="button" className="icon-btn danger" title="Delete" aria-label="Delete" onClick={() => void remove()}>
           <Icon name="trash" size={16} />
         </button>
       </div>
@@ -74,21 +77,19 @@ export function ProjectsView() {
   const [totals, setTotals] = useState<ProjectTotal[]>(() => lastAnswer<ProjectTotal[]>(PROJECT_TOTALS, totalsStamp) ?? NONE);
   const allTime = useMemo<SecondsById>(() => new Map(totals.map((t) => [t.project_id, t.seconds])), [totals]);
   const [editor, setEditor] = useState<{ project?: Project } | null>(null);
+  const beginTotals = useLatest();
 
   // Asked again whenever finished entries change; an answer that comes after
   // the next change is dropped, and a failure keeps the previous figures.
   useEffect(() => {
-    let current = true;
+    const current = beginTotals();
     projectTotals(totalsStamp).then(
       (list) => {
-        if (current) setTotals(list);
+        if (current()) setTotals(list);
       },
       () => {},
     );
-    return () => {
-      current = false;
-    };
-  }, [totalsStamp]);
+  }, [totalsStamp, beginTotals]);
 
   const month = useMemo(() => monthSpent(entries, new Date()), [entries]);
   const tracked = useMemo(() => windowTotals(entries), [entries]);

@@ -1,6 +1,7 @@
 // Figures of the projects list: time per project this month and in the
 // store's entry window, and the budget meter drawn from them.
-import { formatDuration, overlapSeconds } from "../../format";
+import { overlapSeconds } from "../../format/dates";
+import { formatDuration } from "../../format/format";
 import type { Project, TimeEntry } from "../../api/types";
 
 export type SecondsById = Map<string, number>;

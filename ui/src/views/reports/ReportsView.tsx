@@ -1,6 +1,7 @@
 // Where the time went over a chosen range: totals, charts, records and
 // insights, and the two exports of the range.
 import { useEffect, useMemo, useState, type ReactNode } from "react";
+import { useLatest } from "../../async/latest";
 import * as commands from "../../api/commands";
 import { openPath, saveDialog } from "../../api/shell";
 import type { AllTimeStats, DayTotal } from "../../api/types";
@@ -13,7 +14,8 @@ import { RhythmDial } from "../../charts/RhythmDial";
 import { YearHeatmap } from "../../charts/YearHeatmap";
 import { useToday } from "../../clock/useClock";
 import { Icon, type IconName } from "../../design/Icon";
-import { dayLabel, formatAmount, formatDuration, localDayKey, weekStart } from "../../format";
+import { addDays, keyAtNoon, localDayKey, weekStart } from "../../format/dates";
+import { dayLabel, formatAmount, formatDuration, plural } from "../../format/format";
 import { lastAnswer } from "../../store/lastAnswer";
 import { useStreak } from "../../store/streak";
 import { REPORT_TOTALS, RECORDS, allTimeRecords, reportTotals } from "../../store/viewLoads";
@@ -35,19 +37,6 @@ import "./reports.css";
 import { projectColor } from "../../design/projectColor";
 
 const NBSP = "\u00a0";
-
-function shiftDays(d: Date, days: number): Date {
-  return new Date(d.getFullYear(), d.getMonth(), d.getDate() + days, d.getHours(), d.getMinutes(), d.getSeconds(), d.getMilliseconds());
-}
-
-function plural(n: number, one: string, many: string): string {
-  return n === 1 ? one : many;
-}
-
-function mondayAtNoon(key: string): Date {
-  const [y, m, d] = key.split("-").map(Number);
-  return new Date(y, m - 1, d, 12);
-}
 
 function Pieces({ pieces }: { pieces: Piece[] }) {
   return (
@@ -103,7 +92,7 @@ export function ReportsView() {
 
   const [rangeKey, setRangeKey] = useState<RangeKey>("week");
   const [search, setSearch] = useState("");
-  const [customFrom, setCustomFrom] = useState(() => localDayKey(shiftDays(new Date(), -6)));
+  const [customFrom, setCustomFrom] = useState(() => localDayKey(addDays(new Date(), -6)));
   const [customTo, setCustomTo] = useState(() => localDayKey(new Date()));
   // The custom days the figures show: the last pair that is not refused.
   const [shown, setShown] = useState({ from: customFrom, to: customTo });
@@ -117,6 +106,8 @@ export function ReportsView() {
   const [totalsLoaded, setTotalsLoaded] = useState(() => lastAnswer(REPORT_TOTALS, totalsStamp) !== undefined);
   const [stats, setStats] = useState<AllTimeStats | null>(() => lastAnswer<AllTimeStats>(RECORDS, totalsStamp) ?? null);
   const [unbooked, setUnbooked] = useState(0);
+  const beginTotals = useLatest();
+  const beginUnbooked = useLatest();
   // The ranges ("this week", "last 7 days") and the streak move on at midnight.
   const today = useToday();
 
@@ -136,36 +127,30 @@ export function ReportsView() {
   // Day totals and records follow every change of the finished entries; an
   // answer that comes after the next request (or after the view closed) is dropped.
   useEffect(() => {
-    let live = true;
+    const live = beginTotals();
     reportTotals(totalsStamp)
-      .then((t) => live && setTotals(t))
-      .catch(() => live && setTotals([]))
-      .finally(() => live && setTotalsLoaded(true));
+      .then((t) => live() && setTotals(t))
+      .catch(() => live() && setTotals([]))
+      .finally(() => live() && setTotalsLoaded(true));
     allTimeRecords(totalsStamp)
-      .then((s) => live && setStats(s))
+      .then((s) => live() && setStats(s))
       .catch((e: unknown) => {
         console.error("all_time_stats failed:", e);
-        if (live) setStats(null);
+        if (live()) setStats(null);
       });
-    return () => {
-      live = false;
-    };
-  }, [totalsStamp, today]);
+  }, [totalsStamp, today, beginTotals]);
 
   const empty = !loadingRange && report.totalSeconds === 0;
   useEffect(() => {
+    const live = beginUnbooked();
     setUnbooked(0);
     if (!empty) return;
-    let live = true;
     const r = computeRange(rangeKey, shown.from, shown.to);
     commands
       .listActivity(r.from.toISOString(), r.to.toISOString())
-      .then((segs) => live && setUnbooked(unbookedSeconds(segs)))
+      .then((segs) => live() && setUnbooked(unbookedSeconds(segs)))
       .catch(() => undefined);
-    return () => {
-      live = false;
-    };
-  }, [rangeKey, shown, empty, entries, today]);
+  }, [rangeKey, shown, empty, entries, today, beginUnbooked]);
 
   const exportCsv = async () => {
     const r = computeRange(rangeKey, shown.from, shown.to);
@@ -394,7 +379,7 @@ export function ReportsView() {
               <RecordTile
                 icon="reports"
                 value={formatDuration(stats.best_week.seconds)}
-                label={"best week · " + mondayAtNoon(stats.best_week.day).toLocaleDateString(undefined, { month: "short", day: "numeric" })}
+                label={"best week · " + keyAtNoon(stats.best_week.day).toLocaleDateString(undefined, { month: "short", day: "numeric" })}
               />
             )}
             {stats.longest_session_seconds > 0 && (

@@ -1,7 +1,8 @@
 // The insight lines under a report. A line is a list of pieces; bold pieces
 // are drawn as <strong> elements, never as markup, since names and tags come
 // from the user or from peers.
-import { dayLabel, formatAmount, formatDuration, hourLabel } from "../../format";
+import { hourLabel } from "../../format/dates";
+import { dayLabel, formatAmount, formatDuration, plural } from "../../format/format";
 import type { Report } from "./report";
 
 export type Piece = string | { bold: string };
@@ -44,7 +45,7 @@ export function insightLines(r: Report, streak: number, currency: string): Insig
       gold: false,
       pieces: [
         bold(Math.round(r.focusShare * 100) + "%"),
-        " of your time came from " + r.deepCount + " deep-work " + (r.deepCount === 1 ? "session" : "sessions") + " of 50 minutes or more.",
+        " of your time came from " + r.deepCount + " deep-work " + plural(r.deepCount, "session", "sessions") + " of 50 minutes or more.",
       ],
     });
   }

@@ -1,6 +1,15 @@
 // Figures of the reports view, computed from the store's entry window.
 import type { ActivitySegment, Project, TimeEntry } from "../../api/types";
-import { bestHourWindow, dayKeysBetween, decimalHours, forEachHourPiece, overlapSeconds, splitByDay, trackedSecondsBetween, type HourWindow } from "../../format";
+import {
+  bestHourWindow,
+  dayKeysBetween,
+  forEachHourPiece,
+  overlapSeconds,
+  splitByDay,
+  trackedSecondsBetween,
+  type HourWindow,
+} from "../../format/dates";
+import { decimalHours } from "../../format/format";
 import { previousPeriod, type Range } from "./range";
 
 export const NO_PROJECT = "__none__";

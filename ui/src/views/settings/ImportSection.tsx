@@ -1,6 +1,6 @@
 // Imports from other trackers (CSV) and calendars (.ics).
 import * as api from "../../api/commands";
-import { openDialog } from "../../api/shell";
+import { confirmDialog, openDialog } from "../../api/shell";
 import { errorText } from "../../bridge";
 import { Icon } from "../../design/Icon";
 import { showToast, useStore } from "../../store/store";
@@ -10,7 +10,7 @@ export async function runImport(kind: ImportKind): Promise<void> {
   try {
     const path = await openDialog({ filters: [importFilter(kind)] });
     if (!path) return;
-    if (!window.confirm(importConfirmText(kind))) return;
+    if (!(await confirmDialog(importConfirmText(kind)))) return;
     const result = kind === "csv" ? await api.importCsv(path) : await api.importIcs(path);
     await useStore.getState().init();
     showToast("success", importToastText(result));

@@ -1,7 +1,7 @@
 import { act, cleanup, fireEvent, render, screen } from "@testing-library/react";
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 import { useStore } from "../../store/store";
-import { installFakeBridge, type FakeBridge } from "../../test/fakeBridge";
+import { answerConfirm, installFakeBridge, type FakeBridge } from "../../test/fakeBridge";
 import { project } from "../../test/records";
 import { resetStore } from "../../test/storeReset";
 import { SettingsView } from "./SettingsView";
@@ -156,7 +156,7 @@ describe("import", () => {
   });
 
   it("asks, imports, reloads and reports", async () => {
-    const confirm = vi.spyOn(window, "confirm").mockReturnValue(true);
+    const confirm = answerConfirm(fake, true);
     await show();
     await act(async () => void fireEvent.click(screen.getByText(/Import CSV/)));
     await settle();
@@ -175,7 +175,7 @@ describe("import", () => {
   });
 
   it("a cancelled dialog or confirmation calls no command", async () => {
-    const confirm = vi.spyOn(window, "confirm").mockReturnValue(false);
+    const confirm = answerConfirm(fake, false);
     await show();
     await act(async () => void fireEvent.click(screen.getByText(/Import CSV/)));
     fake.services["dialog.open"] = () => null;
@@ -186,7 +186,7 @@ describe("import", () => {
   });
 
   it("a failure reads Import failed: and the text", async () => {
-    vi.spyOn(window, "confirm").mockReturnValue(true);
+    answerConfirm(fake, true);
     fake.handlers.import_csv = () => {
       throw "no header row";
     };

@@ -9,8 +9,9 @@ import { errorText } from "../../bridge";
 import { Icon } from "../../design/Icon";
 import { showFailure, showToast, useStore } from "../../store/store";
 import { switchAnswer, SYNC_INFO, syncInfo } from "../../store/viewLoads";
+import { CheckField } from "./CheckField";
 import { syncedToastText, syncStatusText } from "./rules";
-import { onBackupRestored } from "../../backup-dialog";
+import { onBackupRestored } from "../../backup-dialog/restored";
 
 export function SyncSection() {
   const [info, setInfo] = useState<SyncInfo | null>(() => switchAnswer<SyncInfo>(SYNC_INFO) ?? null);
@@ -122,13 +123,10 @@ export function SyncSection() {
               Turn off
             </button>
           </div>
-          <label className="field-check">
-            <input type="checkbox" checked={info.auto} onChange={(e) => void setAuto(e.target.checked)} />
-            <span>
-              Sync automatically in the background
-              {!info.auto && !info.has_pass ? " (enter your passphrase above first)" : ""}
-            </span>
-          </label>
+          <CheckField checked={info.auto} change={(on) => void setAuto(on)}>
+            Sync automatically in the background
+            {!info.auto && !info.has_pass ? " (enter your passphrase above first)" : ""}
+          </CheckField>
           <div className="sync-status muted">{syncStatusText(info)}</div>
         </>
       )}

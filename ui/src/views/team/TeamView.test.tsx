@@ -2,7 +2,7 @@ import { act, cleanup, fireEvent, render, screen } from "@testing-library/react"
 import { afterEach, beforeEach, expect, test, vi } from "vitest";
 import type { TeamMemberRow, TeamSummaryAnswer } from "../../api/types";
 import { useStore } from "../../store/store";
-import { installFakeBridge, type FakeBridge } from "../../test/fakeBridge";
+import { answerConfirm, installFakeBridge, type FakeBridge } from "../../test/fakeBridge";
 import { resetStore } from "../../test/storeReset";
 import { TeamView } from "./TeamView";
 
@@ -74,7 +74,7 @@ test("remove asks first; declining does nothing", async () => {
   list = { members: [member("1", "Ada")], rows: [] };
   render(<TeamView />);
   await flush();
-  const confirm = vi.spyOn(window, "confirm").mockReturnValue(false);
+  const confirm = answerConfirm(fake, false);
   fireEvent.click(screen.getByTitle("Remove"));
   await flush();
   expect(confirm).toHaveBeenCalledWith("Remove Ada's timesheet?");

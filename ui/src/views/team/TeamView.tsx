@@ -5,11 +5,11 @@ import { useEffect, useMemo, useState } from "react";
 import { deleteTeamMember, importTeamTimesheet, listTeamSummary } from "../../api/commands";
 import { switchAnswer, TEAM_SUMMARY, teamList } from "../../store/viewLoads";
 import type { TeamMemberRow, TeamSummaryAnswer } from "../../api/types";
-import { openDialog } from "../../api/shell";
+import { confirmDialog, openDialog } from "../../api/shell";
 import { errorText } from "../../bridge";
 import { BarList } from "../../charts/BarList";
 import { Icon } from "../../design/Icon";
-import { formatAmount, formatDuration } from "../../format";
+import { formatAmount, formatDuration } from "../../format/format";
 import { showFailure, showToast } from "../../store/store";
 import { teamSummary } from "./summary";
 import { TEAM_FILTERS, TeamExportDialog } from "./TeamExportDialog";
@@ -67,8 +67,8 @@ export function TeamView() {
   }
 
   async function remove(m: TeamMemberRow) {
-    if (!window.confirm("Remove " + m.member + "'s timesheet?")) return;
     try {
+      if (!(await confirmDialog("Remove " + m.member + "'s timesheet?"))) return;
       await deleteTeamMember(m.id);
     } catch (e) {
       showFailure(e);

@@ -4,11 +4,13 @@
 import { useEffect, useLayoutEffect, useMemo, useRef, useState, type PointerEvent as ReactPointerEvent } from "react";
 import { readCalendarEvents } from "../../api/commands";
 import type { TimeEntry } from "../../api/types";
+import { useLatest } from "../../async/latest";
 import { useMinute, useToday } from "../../clock/useClock";
 import { isActivateKey } from "../../dialog/activateKey";
 import { Icon } from "../../design/Icon";
 import { EntryEditor, type EntryDraft } from "../../entry-editor/EntryEditor";
-import { dateKeyOf, dayLabel, formatDuration } from "../../format";
+import { dateKeyOf, pad2 } from "../../format/dates";
+import { dayLabel, formatDuration } from "../../format/format";
 import { readStored, writeStored } from "../../store/storage";
 import { showFailure, useStore } from "../../store/store";
 import { useRangeEntries } from "../../store/useRangeEntries";
@@ -32,7 +34,6 @@ function dayName(dayStartMs: number, offset: number): string {
   return dayLabel(dateKeyOf(new Date(dayStartMs).toISOString()));
 }
 
-const pad2 = (n: number) => String(n).padStart(2, "0");
 const HOURS = Array.from({ length: 25 }, (_, h) => h);
 
 // The store's write, for a drag that has already ended: a refusal leaves
@@ -59,6 +60,7 @@ export function TimelineView() {
   const [editing, setEditing] = useState<TimeEntry | null>(null);
   const [adding, setAdding] = useState<EntryDraft | null>(null);
   const [events, setEvents] = useState<CalendarItem[]>([]);
+  const beginEvents = useLatest();
   const wrapRef = useRef<HTMLDivElement>(null);
   const contentRef = useRef<HTMLDivElement>(null);
   const pendingCentre = useRef<number | null>(null);
@@ -127,19 +129,16 @@ export function TimelineView() {
 
   // An answer for a path or day the user has left is dropped.
   useEffect(() => {
+    const live = beginEvents();
     setEvents([]);
     if (!calendarPath) return;
-    let live = true;
     const from = new Date(dayStartMs).toISOString();
     const to = new Date(dayStartMs + 86_400_000).toISOString();
     readCalendarEvents(calendarPath, from, to).then(
-      (list) => live && setEvents(calendarItems(list, dayStartMs)),
-      () => live && setEvents([]),
+      (list) => live() && setEvents(calendarItems(list, dayStartMs)),
+      () => live() && setEvents([]),
     );
-    return () => {
-      live = false;
-    };
-  }, [calendarPath, dayStartMs]);
+  }, [calendarPath, dayStartMs, beginEvents]);
 
   const minuteAt = (clientY: number) => {
     const top = contentRef.current?.getBoundingClientRect().top ?? 0;

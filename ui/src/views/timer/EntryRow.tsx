@@ -3,9 +3,10 @@
 import type { TimeEntry } from "../../api/types";
 import { isActivateKey } from "../../dialog/activateKey";
 import { Icon } from "../../design/Icon";
-import { elapsedSeconds, formatDuration, formatTimeRange } from "../../format";
+import { elapsedSeconds } from "../../format/dates";
+import { formatDuration, formatTimeRange } from "../../format/format";
 import { showFailure, useStore } from "../../store/store";
-import { useNow } from "./useNow";
+import { useNow } from "../../clock/useClock";
 import { projectColor } from "../../design/projectColor";
 
 

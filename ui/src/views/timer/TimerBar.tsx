@@ -4,10 +4,12 @@ import { useLayoutEffect, useRef, useState } from "react";
 import type { TimeEntry } from "../../api/types";
 import { Icon } from "../../design/Icon";
 import { ProjectSelect } from "../../entry-editor/ProjectSelect";
-import { elapsedSeconds, formatClock } from "../../format";
+import { elapsedSeconds } from "../../format/dates";
+import { formatClock } from "../../format/format";
 import { showFailure, useStore } from "../../store/store";
 import { clockWidth, startProjectId } from "./timerMath";
-import { onTick, useNow } from "./useNow";
+import { onTick } from "../../clock/clock";
+import { useNow } from "../../clock/useClock";
 
 // The clocks are leaves of their own: a second's tick redraws them and not
 // the bar with its description and project list. The running clock's text

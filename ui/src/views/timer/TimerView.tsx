@@ -7,7 +7,7 @@ import type { TimeEntry } from "../../api/types";
 import { useToday } from "../../clock/useClock";
 import { Icon } from "../../design/Icon";
 import { EntryEditor } from "../../entry-editor/EntryEditor";
-import { dayLabel, formatDuration } from "../../format";
+import { dayLabel, formatDuration } from "../../format/format";
 import { PALETTE_KEY } from "../../format/keys";
 import { WeeklyRecapCard } from "../../recap/WeeklyRecapCard";
 import { DailyReviewCard } from "../../review/DailyReviewCard";

@@ -1,15 +1,16 @@
 // Today's total, this week's total against the goal, and the day streak.
 import { useEffect, useMemo, useRef, useState } from "react";
-import { useToday } from "../../clock/useClock";
+import { useLatest } from "../../async/latest";
+import { useNow, useToday } from "../../clock/useClock";
 import type { DayTotal } from "../../api/types";
 import { Icon } from "../../design/Icon";
-import { localDayKey } from "../../format";
+import { localDayKey } from "../../format/dates";
+import { plural } from "../../format/format";
 import { lastAnswer } from "../../store/lastAnswer";
 import { useStreak } from "../../store/streak";
 import { TODAY_TOTALS, todayTotals } from "../../store/viewLoads";
 import { useStore } from "../../store/store";
 import { dayBase, stripFigures, type DayBase } from "./timerMath";
-import { useNow } from "./useNow";
 
 export function TodayStrip() {
   const entries = useStore((s) => s.entries);
@@ -32,18 +33,16 @@ export function TodayStrip() {
   const today = useToday();
   // Without a running timer nothing ticks; the day's turn redraws the tiles.
   const now = running ? tick : Date.now();
+  const beginTotals = useLatest();
 
   // Reloaded whenever finished entries or the day change; only the latest answer counts.
   useEffect(() => {
-    let current = true;
+    const current = beginTotals();
     todayTotals(totalsStamp).then(
-      (list) => current && setTotals(list),
-      () => current && setTotals([]),
+      (list) => current() && setTotals(list),
+      () => current() && setTotals([]),
     );
-    return () => {
-      current = false;
-    };
-  }, [totalsStamp, today]);
+  }, [totalsStamp, today, beginTotals]);
 
   // The finished entries' part once per list and day of now (not per
   // tick); each tick adds the running part.
@@ -81,7 +80,7 @@ export function TodayStrip() {
         <div className="today-tile-label">
           <Icon name="flame" size={13} className="flame" /> Streak
         </div>
-        <div className="today-tile-value">{streak === null ? "…" : streak === 1 ? "1 day" : `${streak} days`}</div>
+        <div className="today-tile-value">{streak === null ? "…" : streak + plural(streak, " day", " days")}</div>
         <div className="today-tile-sub">in a row with tracked time</div>
       </div>
     </div>

@@ -1,14 +1,7 @@
 // Figures of the timer view: today's total, this week's total against the
 // goal, and the entry window grouped by the local day of each start.
-import {
-  dateKeyOf,
-  elapsedSeconds,
-  formatDuration,
-  overlapSeconds,
-  startOfDay,
-  weekStart,
-  type Interval,
-} from "../../format";
+import { dateKeyOf, elapsedSeconds, overlapSeconds, startOfDay, weekStart, type Interval } from "../../format/dates";
+import { formatDuration } from "../../format/format";
 
 export type TimedEntry = Interval;
 

@@ -1,6 +1,6 @@
 import { act, cleanup, render } from "@testing-library/react";
 import { afterEach, beforeEach, expect, it, vi } from "vitest";
-import { useNow } from "./useNow";
+import { useNow } from "./useClock";
 
 function Clock({ active, id }: { active: boolean; id: string }) {
   return <span data-testid={id}>{useNow(active)}</span>;

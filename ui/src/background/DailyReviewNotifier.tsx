@@ -1,2 +1,0 @@
-// Mounted by the interface shell; the notifier lives with the rest of the daily review.
-export { DailyReviewNotifier } from "../review/DailyReviewNotifier";
