@@ -90,7 +90,19 @@ class Stmt {
   bool step();
   // Runs to completion, for statements without rows.
   void run();
+  // Back to the start, bindings cleared.
   void reset();
+  // One use of a statement without rows: binds the values to ?1, ?2 ... in
+  // order (with none, runs on the bindings already made), runs it to
+  // completion and resets it. Throws on error, leaving it to the destructor
+  // or the next reset.
+  template <class... V>
+  void run_with(const V&... values) {
+    int i = 0;
+    (bind(++i, values), ...);
+    run();
+    reset();
+  }
 
   // Columns are 0-based, as in the C API.
   bool is_null(int col) const;
