@@ -52,4 +52,16 @@ void read_column(const Stmt& s, int col, OptNum& out) {
   out = sqlite3_value_double(v);
 }
 
+void read_column(const Stmt& s, int col, double& out) {
+  OptNum v;
+  read_column(s, col, v);
+  out = v.value_or(0.0);
+}
+
+void read_column(const Stmt& s, int col, int64_t& out) {
+  sqlite3_value* v = value_at(s, col);
+  if (sqlite3_value_type(v) != SQLITE_INTEGER) throw_column_type(s, col);
+  out = sqlite3_value_int64(v);
+}
+
 }  // namespace bc::sqlite

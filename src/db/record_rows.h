@@ -20,6 +20,8 @@ void read_column(const Stmt& s, int col, std::string& out);  // TEXT only
 void read_column(const Stmt& s, int col, OptText& out);      // TEXT, or NULL as none
 void read_column(const Stmt& s, int col, bool& out);         // INTEGER only; non-zero is true
 void read_column(const Stmt& s, int col, OptNum& out);       // INTEGER or REAL, or NULL as none
+void read_column(const Stmt& s, int col, double& out);       // INTEGER or REAL, or NULL as 0
+void read_column(const Stmt& s, int col, int64_t& out);      // INTEGER only
 
 // Fills every field of r from the row, column i into field i.
 template <class R>

@@ -4,26 +4,6 @@
 
 namespace bc {
 
-namespace {
-
-template <class V>
-Json tree_value(const V& v) {
-  return Json(v);
-}
-template <class V>
-Json tree_value(const std::optional<V>& v) {
-  return json_opt(v);
-}
-
-// Non-finite numbers need no care here: the JSON writer prints them as null.
-template <class R>
-void write_tree(Json& j, const R& r) {
-  j = Json::object();
-  for_each_field<R>([&](const auto& f) { j[std::string(f.key)] = tree_value(r.*f.member); });
-}
-
-}  // namespace
-
 void to_json(Json& j, const Project& r) { write_tree(j, r); }
 void to_json(Json& j, const TimeEntry& r) { write_tree(j, r); }
 void to_json(Json& j, const AssignmentRule& r) { write_tree(j, r); }
