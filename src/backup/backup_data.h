@@ -13,6 +13,7 @@
 #include <utility>
 #include <vector>
 
+#include "models/record_fields.h"
 #include "models/records.h"
 
 namespace bc::backup {
@@ -29,6 +30,25 @@ struct BackupData {
   std::vector<AssignmentRule> rules;
   std::vector<MetaPair> meta;
 };
+
+}  // namespace bc::backup
+
+namespace bc {
+template <>
+struct Fields<backup::BackupData> {
+  static constexpr std::string_view name = "BackupData";
+  static constexpr auto list = std::tuple{
+      field("version", &backup::BackupData::version),
+      field("projects", &backup::BackupData::projects),
+      field("entries", &backup::BackupData::entries),
+      field("activity", &backup::BackupData::activity),
+      field("rules", &backup::BackupData::rules),
+      field("meta", &backup::BackupData::meta),
+  };
+};
+}  // namespace bc
+
+namespace bc::backup {
 
 // Receives the records of a backup one at a time, list by list in the order
 // of the document; gather() feeds it straight from the database.

@@ -5,23 +5,10 @@
 #include <vector>
 
 #include "models/record_schemas.h"
-#include "models/strict_reader.h"
 #include "time/timestamp.h"
 
 namespace bc::backup {
 namespace {
-
-const strict::Schema<BackupData>& backup_schema() {
-  static const strict::Schema<BackupData> schema("BackupData", {
-      strict::version("version", &BackupData::version),
-      strict::list("projects", &BackupData::projects, project_schema()),
-      strict::list("entries", &BackupData::entries, time_entry_schema()),
-      strict::list("activity", &BackupData::activity, activity_segment_schema()),
-      strict::list("rules", &BackupData::rules, assignment_rule_schema()),
-      strict::text_pairs("meta", &BackupData::meta),
-  });
-  return schema;
-}
 
 // Keeps, in order, the records for which fix (which may change them) says so.
 template <class R, class Fix>
@@ -37,7 +24,7 @@ void keep_if(std::vector<R>& v, Fix fix) {
 
 }  // namespace
 
-BackupData read_backup(std::string_view text) { return strict::read_document(text, backup_schema()); }
+BackupData read_backup(std::string_view text) { return strict::read_document(text, schema_of<BackupData>()); }
 
 void canon_times(BackupData& d) {
   std::unordered_set<std::string> dropped;

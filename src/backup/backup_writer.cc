@@ -41,8 +41,9 @@ bool plain_ascii(std::string_view s) {
   return true;
 }
 
-const char* const kListKeys[] = {",\"projects\":[", ",\"entries\":[", ",\"activity\":[",
-                                 ",\"rules\":[", ",\"meta\":["};
+// The lists in document order, each after the version.
+constexpr int kLists = static_cast<int>(field_count<BackupData>()) - 1;
+std::string_view list_label(int k) { return compact_labels<BackupData>()[static_cast<size_t>(k) + 1]; }
 
 }  // namespace
 
@@ -51,7 +52,7 @@ struct BackupWriter::Impl {
   rapidjson::StringBuffer esc;  // one escaped text
   rapidjson::Writer<rapidjson::StringBuffer> esc_writer{esc};
   size_t room = 0;  // free bytes ahead of the text
-  int list = -1;    // index into kListKeys of the open list
+  int list = -1;    // the open list, from 0 (projects)
   bool first = true;
   std::function<void(std::span<char>)> drain;
   size_t piece = 0;
@@ -77,7 +78,10 @@ struct BackupWriter::Impl {
     while (list < k) {
       if (list >= 0) put("]");
       ++list;
-      if (list < 5) put(kListKeys[list]);
+      if (list < kLists) {
+        put(list_label(list));
+        put("[");
+      }
       first = true;
     }
     if (!first) put(",");
@@ -103,6 +107,18 @@ struct BackupWriter::Impl {
     if (s) str(*s);
     else put("null");
   }
+  // The value writers of write_compact (models/record_fields.h).
+  void raw(std::string_view s) { put(s); }
+  void value(const std::string& s) { str(s); }
+  void value(const OptText& s) { opt_str(s); }
+  void value(const OptNum& d) { opt_num(d); }
+  void value(bool b) { flag(b); }
+  template <class R>
+  void record(int k, const R& r) {
+    element(k);
+    write_compact(*this, r);
+    maybe_drain();
+  }
   void num(double d) {
     if (!std::isfinite(d)) return put("null");
     char buf[32];
@@ -119,7 +135,7 @@ struct BackupWriter::Impl {
 BackupWriter::BackupWriter(size_t room_before) : impl_(std::make_unique<Impl>()) {
   impl_->room = room_before;
   impl_->zeros(room_before);
-  impl_->put("{\"version\":" + std::to_string(kBackupVersion));
+  impl_->put(compact_labels<BackupData>()[0] + std::to_string(kBackupVersion));
 }
 
 BackupWriter::BackupWriter(std::function<void(std::span<char>)> drain, size_t piece)
@@ -127,94 +143,15 @@ BackupWriter::BackupWriter(std::function<void(std::span<char>)> drain, size_t pi
   impl_->drain = std::move(drain);
   impl_->piece = piece;
   impl_->out.Reserve(piece + piece / 4);
-  impl_->put("{\"version\":" + std::to_string(kBackupVersion));
+  impl_->put(compact_labels<BackupData>()[0] + std::to_string(kBackupVersion));
 }
 
 BackupWriter::~BackupWriter() = default;
 
-void BackupWriter::project(const Project& r) {
-  Impl& m = *impl_;
-  m.element(0);
-  m.put("{\"id\":");
-  m.str(r.id);
-  m.put(",\"name\":");
-  m.str(r.name);
-  m.put(",\"client\":");
-  m.opt_str(r.client);
-  m.put(",\"color\":");
-  m.str(r.color);
-  m.put(",\"hourly_rate\":");
-  m.opt_num(r.hourly_rate);
-  m.put(",\"budget_hours\":");
-  m.opt_num(r.budget_hours);
-  m.put(",\"budget_period\":");
-  m.opt_str(r.budget_period);
-  m.put(",\"archived\":");
-  m.flag(r.archived);
-  m.put(",\"created_at\":");
-  m.str(r.created_at);
-  m.put("}");
-  m.maybe_drain();
-}
-
-void BackupWriter::entry(const TimeEntry& r) {
-  Impl& m = *impl_;
-  m.element(1);
-  m.put("{\"id\":");
-  m.str(r.id);
-  m.put(",\"project_id\":");
-  m.opt_str(r.project_id);
-  m.put(",\"description\":");
-  m.str(r.description);
-  m.put(",\"start\":");
-  m.str(r.start);
-  m.put(",\"end\":");
-  m.opt_str(r.end);
-  m.put(",\"billable\":");
-  m.flag(r.billable);
-  m.put(",\"tags\":");
-  m.str(r.tags);
-  m.put(",\"created_at\":");
-  m.str(r.created_at);
-  m.put("}");
-  m.maybe_drain();
-}
-
-void BackupWriter::activity(const ActivitySegment& r) {
-  Impl& m = *impl_;
-  m.element(2);
-  m.put("{\"id\":");
-  m.str(r.id);
-  m.put(",\"app\":");
-  m.str(r.app);
-  m.put(",\"detail\":");
-  m.opt_str(r.detail);
-  m.put(",\"start\":");
-  m.str(r.start);
-  m.put(",\"end\":");
-  m.str(r.end);
-  m.put(",\"created_at\":");
-  m.str(r.created_at);
-  m.put("}");
-  m.maybe_drain();
-}
-
-void BackupWriter::rule(const AssignmentRule& r) {
-  Impl& m = *impl_;
-  m.element(3);
-  m.put("{\"id\":");
-  m.str(r.id);
-  m.put(",\"match_type\":");
-  m.str(r.match_type);
-  m.put(",\"pattern\":");
-  m.str(r.pattern);
-  m.put(",\"project_id\":");
-  m.str(r.project_id);
-  m.put(",\"created_at\":");
-  m.str(r.created_at);
-  m.put("}");
-  m.maybe_drain();
-}
+void BackupWriter::project(const Project& r) { impl_->record(0, r); }
+void BackupWriter::entry(const TimeEntry& r) { impl_->record(1, r); }
+void BackupWriter::activity(const ActivitySegment& r) { impl_->record(2, r); }
+void BackupWriter::rule(const AssignmentRule& r) { impl_->record(3, r); }
 
 void BackupWriter::meta(const MetaPair& r) {
   Impl& m = *impl_;
@@ -228,13 +165,13 @@ void BackupWriter::meta(const MetaPair& r) {
 }
 
 std::string_view BackupWriter::finish() {
-  impl_->element(5);
+  impl_->element(kLists);
   impl_->put("}");
   return std::string_view(impl_->out.GetString(), impl_->out.GetSize()).substr(impl_->room);
 }
 
 void BackupWriter::finish_drained() {
-  impl_->element(5);
+  impl_->element(kLists);
   impl_->put("}");
   if (impl_->out.GetSize() > 0) impl_->drain({const_cast<char*>(impl_->out.GetString()), impl_->out.GetSize()});
   impl_->out.Clear();

@@ -15,12 +15,4 @@ namespace bc::backup {
 // text; the sink may then hold part of the data.
 void gather(sqlite::Conn& c, BackupSink& sink);
 
-// Row readers of the queries above, by column position. Each fills the
-// record it is given, so one record serves every row of a query.
-void backup_project_row(const sqlite::Stmt& s, Project& out);
-void backup_entry_row(const sqlite::Stmt& s, TimeEntry& out);
-void backup_activity_row(const sqlite::Stmt& s, ActivitySegment& out);
-void backup_rule_row(const sqlite::Stmt& s, AssignmentRule& out);
-void backup_meta_row(const sqlite::Stmt& s, MetaPair& out);
-
 }  // namespace bc::backup

@@ -1,50 +1,24 @@
 #include "backup/restore.h"
 
+#include "db/record_rows.h"
 
 namespace bc::backup {
 
+namespace {
+
+template <class R>
+void insert_all(sqlite::Conn& c, std::string_view table, const std::vector<R>& rows) {
+  sqlite::Stmt s(c, sqlite::insert_fields<R>(table));
+  for (const R& r : rows) sqlite::bind_fields(s, r).run_with();
+}
+
+}  // namespace
+
 void insert_rows(sqlite::Conn& c, const BackupData& data) {
-  sqlite::Stmt project(c,
-                       "INSERT INTO projects (id, name, client, color, hourly_rate, budget_hours, "
-                       "budget_period, archived, created_at) "
-                       "VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9)");
-  for (const Project& p : data.projects) {
-    project.bind(1, p.id).bind(2, p.name).bind(3, p.client).bind(4, p.color);
-    project.bind(5, p.hourly_rate).bind(6, p.budget_hours).bind(7, p.budget_period);
-    project.bind(8, p.archived).bind(9, p.created_at);
-    project.run();
-    project.reset();
-  }
-
-  sqlite::Stmt entry(c,
-                     "INSERT INTO time_entries (id, project_id, description, start, end, billable, "
-                     "tags, created_at) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8)");
-  for (const TimeEntry& e : data.entries) {
-    entry.bind(1, e.id).bind(2, e.project_id).bind(3, e.description).bind(4, e.start);
-    entry.bind(5, e.end).bind(6, e.billable).bind(7, e.tags).bind(8, e.created_at);
-    entry.run();
-    entry.reset();
-  }
-
-  sqlite::Stmt segment(c,
-                       "INSERT INTO activity_segments (id, app, detail, start, end, created_at) "
-                       "VALUES (?1, ?2, ?3, ?4, ?5, ?6)");
-  for (const ActivitySegment& a : data.activity) {
-    segment.bind(1, a.id).bind(2, a.app).bind(3, a.detail).bind(4, a.start);
-    segment.bind(5, a.end).bind(6, a.created_at);
-    segment.run();
-    segment.reset();
-  }
-
-  sqlite::Stmt rule(c,
-                    "INSERT INTO assignment_rules (id, match_type, pattern, project_id, created_at) "
-                    "VALUES (?1, ?2, ?3, ?4, ?5)");
-  for (const AssignmentRule& r : data.rules) {
-    rule.bind(1, r.id).bind(2, r.match_type).bind(3, r.pattern).bind(4, r.project_id);
-    rule.bind(5, r.created_at);
-    rule.run();
-    rule.reset();
-  }
+  insert_all(c, "projects", data.projects);
+  insert_all(c, "time_entries", data.entries);
+  insert_all(c, "activity_segments", data.activity);
+  insert_all(c, "assignment_rules", data.rules);
 
   sqlite::Stmt meta(c, "INSERT INTO meta (key, value) VALUES (?1, ?2)");
   for (const MetaPair& m : data.meta) {
@@ -52,9 +26,7 @@ void insert_rows(sqlite::Conn& c, const BackupData& data) {
     // of the last pass and the name of the own sync file belong to this
     // installation.
     if (m.first == "device_id" || m.first == "sync_folder" || m.first == "sync_last") continue;
-    meta.bind(1, m.first).bind(2, m.second);
-    meta.run();
-    meta.reset();
+    meta.run_with(m.first, m.second);
   }
 }
 

@@ -11,7 +11,7 @@
 #include <utility>
 #include <vector>
 
-#include "commands/columns.h"
+#include "db/record_rows.h"
 #include "stats/overlap_query.h"
 #include "time/timestamp.h"
 #include "util/error.h"
@@ -37,7 +37,7 @@ std::vector<ActivitySegment> list_activity(Db& db, const std::string& from, cons
   return db.with([&](sqlite::Conn& c) {
     const std::string lo = canon_ts(from);
     const std::string hi = canon_ts(to);
-    static const OverlapQuery query("id, app, detail, start, end, created_at, rowid",
+    static const OverlapQuery query(column_list<ActivitySegment>() + ", rowid",
                                     "FROM activity_segments", "", "", "");
     sqlite::Stmt s(c, query.sql, sqlite::Stmt::kKeep);
     query.bind(s, lo, hi);
@@ -49,8 +49,7 @@ std::vector<ActivitySegment> list_activity(Db& db, const std::string& from, cons
     while (s.step()) {
       SortKey k{s.type(3) == SQLITE_BLOB, {}, s.int64(6), true, out.size()};
       try {
-        out.push_back({col_text(s, 0), col_text(s, 1), col_opt_text(s, 2), col_text(s, 3),
-                       col_text(s, 4), col_text(s, 5)});
+        out.push_back(sqlite::read_row<ActivitySegment>(s));
       } catch (const Error& e) {
         const void* p = sqlite3_column_blob(s.raw(), 3);
         size_t n = static_cast<size_t>(sqlite3_column_bytes(s.raw(), 3));

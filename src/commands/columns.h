@@ -1,8 +1,5 @@
-// Strict reads of result columns. SQLite would silently convert a value of
-// another storage class (a REAL read as text, a TEXT read as 0); these refuse
-// it, so a damaged row fails its command with a clear text instead of turning
-// into a wrong record:
-//   "Invalid column type Real at index: 5, name: billable"
+// Strict reads of single result columns, by value: the reads of
+// db/record_rows.h, for rows that are not one record.
 #pragma once
 #include <string>
 

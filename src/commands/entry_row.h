@@ -3,16 +3,17 @@
 #pragma once
 #include <string>
 
+#include "db/record_rows.h"
 #include "db/sqlite.h"
 #include "models/records.h"
 
 namespace bc::commands {
 
-inline constexpr const char* kEntryColumns =
-    "SELECT id, project_id, description, start, end, billable, tags, created_at";
+// "SELECT id, project_id, description, start, end, billable, tags, created_at"
+inline const std::string& kEntryColumns = sqlite::select_fields<TimeEntry>();
 
 // One row of a query that selects kEntryColumns. Throws on a column of the
-// wrong type (see commands/columns.h).
+// wrong type (see db/record_rows.h).
 TimeEntry map_entry(const sqlite::Stmt& s);
 
 // The entry with this id; "Query returned no rows" when there is none.

@@ -2,26 +2,14 @@
 
 #include <cmath>
 
-#include "commands/columns.h"
+#include "db/record_rows.h"
 #include "time/timestamp.h"
 #include "util/error.h"
 #include "util/text.h"
 
 namespace bc::commands {
 
-Project map_project(const sqlite::Stmt& s) {
-  Project p;
-  p.id = col_text(s, 0);
-  p.name = col_text(s, 1);
-  p.client = col_opt_text(s, 2);
-  p.color = col_text(s, 3);
-  p.hourly_rate = col_opt_real(s, 4);
-  p.budget_hours = col_opt_real(s, 5);
-  p.budget_period = col_opt_text(s, 6);
-  p.archived = col_flag(s, 7);
-  p.created_at = col_text(s, 8);
-  return p;
-}
+Project map_project(const sqlite::Stmt& s) { return sqlite::read_row<Project>(s); }
 
 Project fetch_project(sqlite::Conn& c, const std::string& id) {
   sqlite::Stmt s(c, std::string(kProjectColumns) + " FROM projects WHERE id = ?1");

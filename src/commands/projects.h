@@ -9,13 +9,14 @@
 #include "util/clock.h"
 #include "util/ids.h"
 #include "db/db_handle.h"
+#include "db/record_rows.h"
 #include "models/records.h"
 
 namespace bc::commands {
 
-inline constexpr const char* kProjectColumns =
-    "SELECT id, name, client, color, hourly_rate, budget_hours, budget_period, archived, "
-    "created_at";
+// "SELECT id, name, client, color, hourly_rate, budget_hours, budget_period,
+// archived, created_at"
+inline const std::string& kProjectColumns = sqlite::select_fields<Project>();
 
 // One row of a query that selects kProjectColumns.
 Project map_project(const sqlite::Stmt& s);

@@ -1,6 +1,6 @@
 #include "commands/rules.h"
 
-#include "commands/columns.h"
+#include "db/record_rows.h"
 #include "time/timestamp.h"
 #include "util/error.h"
 #include "util/text.h"
@@ -9,10 +9,10 @@ namespace bc::commands {
 
 namespace {
 
-constexpr const char* kRuleColumns = "SELECT id, match_type, pattern, project_id, created_at";
+const std::string& kRuleColumns = sqlite::select_fields<AssignmentRule>();
 
 AssignmentRule map_rule(const sqlite::Stmt& s) {
-  return {col_text(s, 0), col_text(s, 1), col_text(s, 2), col_text(s, 3), col_text(s, 4)};
+  return sqlite::read_row<AssignmentRule>(s);
 }
 
 }  // namespace

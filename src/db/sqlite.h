@@ -90,7 +90,21 @@ class Stmt {
   bool step();
   // Runs to completion, for statements without rows.
   void run();
+  // Back to the start, bindings cleared.
   void reset();
+  // One use of a statement without rows: binds the values to ?1, ?2 ... in
+  // order (with none, runs on the bindings already made), runs it to
+  // completion and resets it, also when it throws, so it can be used again.
+  template <class... V>
+  void run_with(const V&... values) {
+    struct ResetAtEnd {
+      Stmt& s;
+      ~ResetAtEnd() { s.reset(); }
+    } at_end{*this};
+    int i = 0;
+    (bind(++i, values), ...);
+    run();
+  }
 
   // Columns are 0-based, as in the C API.
   bool is_null(int col) const;

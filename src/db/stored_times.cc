@@ -102,13 +102,8 @@ void rewrite(sqlite::Conn& c, const TimedTable& t, const std::vector<Row>& rows)
   for (const Row& r : rows) {
     for (int i = 0; i < n; ++i) times.bind(i + 1, r.times[static_cast<size_t>(i)]);
     times.bind(n + 1, r.rowid);
-    times.run();
-    times.reset();
-    if (stamp) {
-      stamp->bind(1, r.times.back()).bind(2, r.rowid);
-      stamp->run();
-      stamp->reset();
-    }
+    times.run_with();
+    if (stamp) stamp->run_with(r.times.back(), r.rowid);
   }
 }
 
@@ -132,11 +127,10 @@ void repair_tombstones(sqlite::Conn& c) {
   sqlite::Stmt drop(c, "DELETE FROM tombstones WHERE entity = ?1 AND id = ?2");
   sqlite::Stmt fix(c, "UPDATE tombstones SET deleted_at = ?3 WHERE entity = ?1 AND id = ?2");
   for (const Tomb& t : odd) {
-    sqlite::Stmt& s = t.readable ? fix : drop;
-    s.bind(1, t.entity).bind(2, t.id);
-    if (t.readable) s.bind(3, t.deleted_at);
-    s.run();
-    s.reset();
+    if (t.readable)
+      fix.run_with(t.entity, t.id, t.deleted_at);
+    else
+      drop.run_with(t.entity, t.id);
   }
 }
 

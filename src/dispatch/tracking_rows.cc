@@ -2,6 +2,11 @@
 // and the switches. Each row names its arguments by key and type and hands
 // them to the call of the same name; the work is in the files included below.
 // The long lists are written as text directly (models/record_text.h).
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <vector>
+
 #include "commands/activity_list.h"
 #include "dispatch/command_rows.h"
 #include "commands/entries.h"
@@ -19,10 +24,30 @@ namespace {
 using A = ArgType;
 constexpr SharedHandle kDb = SharedHandle::Db;
 
-// The six editable fields of an entry, from argument `first` on.
-EntryFields entry_fields(const Args& a, size_t first) {
-  return {a.opt_text(first),     a.text(first + 1),     a.text(first + 2),
-          a.opt_text(first + 3), a.opt_bool(first + 4), a.opt_text(first + 5)};
+// The six editable fields of an entry, as create_entry and update_entry take
+// them.
+const std::vector<ArgSpec> kEntryArgs = {{"projectId", A::OptionalText}, {"description", A::Text},
+                                         {"start", A::Text},             {"end", A::OptionalText},
+                                         {"billable", A::OptionalBool},  {"tags", A::OptionalText}};
+
+// Where the argument of this key stands in a row's arguments.
+size_t arg_at(const std::vector<ArgSpec>& specs, std::string_view key) {
+  for (size_t i = 0; i < specs.size(); ++i)
+    if (specs[i].key == key) return i;
+  throw std::logic_error("no argument " + std::string(key));
+}
+
+// The row's arguments: `own` first, then the entry's fields.
+std::vector<ArgSpec> with_entry_args(std::vector<ArgSpec> own) {
+  own.insert(own.end(), kEntryArgs.begin(), kEntryArgs.end());
+  return own;
+}
+
+// The entry's fields of a row with these arguments, each found by its key.
+EntryFields entry_fields(const Args& a, const std::vector<ArgSpec>& specs) {
+  return {a.opt_text(arg_at(specs, "projectId")), a.text(arg_at(specs, "description")),
+          a.text(arg_at(specs, "start")),         a.opt_text(arg_at(specs, "end")),
+          a.opt_bool(arg_at(specs, "billable")),  a.opt_text(arg_at(specs, "tags"))};
 }
 
 void register_timer(CommandTable& t) {
@@ -39,31 +64,17 @@ void register_timer(CommandTable& t) {
 }
 
 void register_entries(CommandTable& t) {
-  t.add({"create_entry",
-         {kDb},
-         {{"projectId", A::OptionalText},
-          {"description", A::Text},
-          {"start", A::Text},
-          {"end", A::OptionalText},
-          {"billable", A::OptionalBool},
-          {"tags", A::OptionalText}},
-         [](AppState& app, const Args& a) {
-           return Json(create_entry(*app.db, *app.clock, *app.ids, entry_fields(a, 0)));
+  const std::vector<ArgSpec> create_args = with_entry_args({});
+  t.add({"create_entry", {kDb}, create_args, [create_args](AppState& app, const Args& a) {
+           return Json(create_entry(*app.db, *app.clock, *app.ids, entry_fields(a, create_args)));
          }});
   t.add({"create_entries", {kDb}, {{"entries", A::EntryList}}, [](AppState& app, const Args& a) {
            return Json(create_entries(*app.db, *app.clock, *app.ids, a.new_entries(0)));
          }});
-  t.add({"update_entry",
-         {kDb},
-         {{"id", A::Text},
-          {"projectId", A::OptionalText},
-          {"description", A::Text},
-          {"start", A::Text},
-          {"end", A::OptionalText},
-          {"billable", A::OptionalBool},
-          {"tags", A::OptionalText}},
-         [](AppState& app, const Args& a) {
-           return Json(update_entry(*app.db, *app.clock, a.text(0), entry_fields(a, 1)));
+  const std::vector<ArgSpec> update_args = with_entry_args({{"id", A::Text}});
+  t.add({"update_entry", {kDb}, update_args, [update_args](AppState& app, const Args& a) {
+           return Json(update_entry(*app.db, *app.clock, a.text(arg_at(update_args, "id")),
+                                    entry_fields(a, update_args)));
          }});
   t.add({"delete_entry", {kDb}, {{"id", A::Text}}, [](AppState& app, const Args& a) {
            delete_entry(*app.db, a.text(0));

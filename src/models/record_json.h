@@ -20,10 +20,15 @@
 #include <vector>
 
 #include "models/record_error.h"
+#include "models/record_fields.h"
 #include "models/records.h"
 #include "util/json.h"
 
 namespace bc {
+
+// The JSON value of any record with a field list (models/record_fields.h).
+template <class R>
+void write_tree(Json& j, const R& r);
 
 void to_json(Json& j, const Project& r);
 void to_json(Json& j, const TimeEntry& r);
@@ -46,5 +51,23 @@ std::vector<NewEntry> read_new_entries(const JsonArgs& v);  // must be an array
 ProjectInput read_project_input(const JsonArgs& v);
 InvoiceInput read_invoice_input(const JsonArgs& v);
 Expense read_expense(const JsonArgs& v);
+
+namespace tree_detail {
+template <class V>
+Json value(const V& v) {
+  return Json(v);
+}
+template <class V>
+Json value(const std::optional<V>& v) {
+  return json_opt(v);
+}
+}  // namespace tree_detail
+
+// Non-finite numbers need no care here: the JSON writer prints them as null.
+template <class R>
+void write_tree(Json& j, const R& r) {
+  j = Json::object();
+  for_each_field<R>([&](const auto& f) { j[std::string(f.key)] = tree_detail::value(r.*f.member); });
+}
 
 }  // namespace bc

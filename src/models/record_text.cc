@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "models/record_fields.h"
 #include "util/json.h"
 
 namespace bc {
@@ -67,21 +68,31 @@ void append_escape(std::string& out, unsigned char b) {
   }
 }
 
-void append_opt(std::string& out, const OptText& v) {
-  if (v)
-    append_json_string(out, *v);
-  else
-    out += "null";
-}
+// The value writers of write_compact (models/record_fields.h).
+struct TextOut {
+  std::string& out;
+  void raw(std::string_view s) { out += s; }
+  void value(const std::string& v) { append_json_string(out, v); }
+  void value(const OptText& v) {
+    if (v)
+      append_json_string(out, *v);
+    else
+      out += "null";
+  }
+  void value(const OptNum& v) {
+    if (v)
+      append_json_number(out, *v);
+    else
+      out += "null";
+  }
+  void value(bool v) { out += v ? "true" : "false"; }
+};
 
-void append_opt(std::string& out, const OptNum& v) {
-  if (v)
-    append_json_number(out, *v);
-  else
-    out += "null";
+template <class R>
+void write_text(std::string& out, const R& r) {
+  TextOut o{out};
+  write_compact(o, r);
 }
-
-void append_bool(std::string& out, bool v) { out += v ? "true" : "false"; }
 
 template <class R>
 void append_list(std::string& out, const std::vector<R>& list, size_t guess) {
@@ -141,77 +152,10 @@ void append_json_number(std::string& out, double v) {
   out.append(buf, static_cast<size_t>(end - buf));
 }
 
-void append_json(std::string& out, const Project& r) {
-  out += "{\"id\":";
-  append_json_string(out, r.id);
-  out += ",\"name\":";
-  append_json_string(out, r.name);
-  out += ",\"client\":";
-  append_opt(out, r.client);
-  out += ",\"color\":";
-  append_json_string(out, r.color);
-  out += ",\"hourly_rate\":";
-  append_opt(out, r.hourly_rate);
-  out += ",\"budget_hours\":";
-  append_opt(out, r.budget_hours);
-  out += ",\"budget_period\":";
-  append_opt(out, r.budget_period);
-  out += ",\"archived\":";
-  append_bool(out, r.archived);
-  out += ",\"created_at\":";
-  append_json_string(out, r.created_at);
-  out += '}';
-}
-
-void append_json(std::string& out, const TimeEntry& r) {
-  out += "{\"id\":";
-  append_json_string(out, r.id);
-  out += ",\"project_id\":";
-  append_opt(out, r.project_id);
-  out += ",\"description\":";
-  append_json_string(out, r.description);
-  out += ",\"start\":";
-  append_json_string(out, r.start);
-  out += ",\"end\":";
-  append_opt(out, r.end);
-  out += ",\"billable\":";
-  append_bool(out, r.billable);
-  out += ",\"tags\":";
-  append_json_string(out, r.tags);
-  out += ",\"created_at\":";
-  append_json_string(out, r.created_at);
-  out += '}';
-}
-
-void append_json(std::string& out, const ActivitySegment& r) {
-  out += "{\"id\":";
-  append_json_string(out, r.id);
-  out += ",\"app\":";
-  append_json_string(out, r.app);
-  out += ",\"detail\":";
-  append_opt(out, r.detail);
-  out += ",\"start\":";
-  append_json_string(out, r.start);
-  out += ",\"end\":";
-  append_json_string(out, r.end);
-  out += ",\"created_at\":";
-  append_json_string(out, r.created_at);
-  out += '}';
-}
-
-void append_json(std::string& out, const AssignmentRule& r) {
-  out += "{\"id\":";
-  append_json_string(out, r.id);
-  out += ",\"match_type\":";
-  append_json_string(out, r.match_type);
-  out += ",\"pattern\":";
-  append_json_string(out, r.pattern);
-  out += ",\"project_id\":";
-  append_json_string(out, r.project_id);
-  out += ",\"created_at\":";
-  append_json_string(out, r.created_at);
-  out += '}';
-}
+void append_json(std::string& out, const Project& r) { write_text(out, r); }
+void append_json(std::string& out, const TimeEntry& r) { write_text(out, r); }
+void append_json(std::string& out, const ActivitySegment& r) { write_text(out, r); }
+void append_json(std::string& out, const AssignmentRule& r) { write_text(out, r); }
 
 // The size guesses only save regrowing the text.
 void append_json(std::string& out, const std::vector<Project>& list) { append_list(out, list, 220); }

@@ -422,6 +422,7 @@ class Schema {
  public:
   // name: the struct's name, as the messages show it ("struct <name>").
   Schema(std::string name, std::initializer_list<FieldRef<T>> fields);
+  Schema(std::string name, const std::vector<FieldRef<T>>& fields);
 
   const std::string& shape() const { return shape_; }            // "struct Project"
   const std::string& array_text() const { return array_text_; }  // "... with 9 elements"
@@ -500,6 +501,10 @@ Field<T, detail::ListReading<detail::PairReading>> text_pairs(
 
 template <class T>
 Schema<T>::Schema(std::string name, std::initializer_list<FieldRef<T>> fields)
+    : Schema(std::move(name), std::vector<FieldRef<T>>(fields)) {}
+
+template <class T>
+Schema<T>::Schema(std::string name, const std::vector<FieldRef<T>>& fields)
     : shape_("struct " + name),
       array_text_("struct " + name + " with " + std::to_string(fields.size()) + " elements") {
   for (const auto& f : fields) fields_.push_back(f.impl_);

@@ -3,6 +3,7 @@
 #include <charconv>
 #include <optional>
 
+#include "db/record_rows.h"
 #include "time/timestamp.h"
 
 namespace bc::sync {
@@ -273,16 +274,12 @@ class Merger {
     bool tie = false;
     if (times_.should_apply(table, r.id, r.updated_at, had_tomb, tie)) return Apply::Yes;
     if (!tie || tie_text(r) <= local_.text(r, r.id)) return Apply::No;
-    unstamp.bind(1, r.id);
-    unstamp.run();
-    unstamp.reset();
+    unstamp.run_with(r.id);
     return Apply::OverEqualStamp;
   }
 
   void drop_tomb(std::string_view table, const std::string& id) {
-    tomb_delete_.bind(1, table).bind(2, id);
-    tomb_delete_.run();
-    tomb_delete_.reset();
+    tomb_delete_.run_with(table, id);
   }
 
   void project(SProject p) {
@@ -290,13 +287,11 @@ class Merger {
     bool had_tomb = false;
     if (decide("projects", p, had_tomb, project_unstamp_) == Apply::No) return;
     bool budget_sent = p.budget_hours.has_value() || p.budget_period.has_value();
-    sqlite::Stmt& s = project_upsert_;
-    s.bind(1, p.id).bind(2, p.name).bind(3, p.client).bind(4, p.color).bind(5, p.hourly_rate);
-    if (p.budget_hours && *p.budget_hours) s.bind(6, **p.budget_hours); else s.bind_null(6);
-    if (p.budget_period && *p.budget_period) s.bind(7, **p.budget_period); else s.bind_null(7);
-    s.bind(8, p.archived).bind(9, p.created_at).bind(10, p.updated_at).bind(11, budget_sent);
-    s.run();
-    s.reset();
+    // ?1 to ?10 are the record's fields, a budget absent or null as NULL.
+    project_upsert_.run_with(p.id, p.name, p.client, p.color, p.hourly_rate,
+                             p.budget_hours.value_or(std::nullopt),
+                             p.budget_period.value_or(std::nullopt), p.archived, p.created_at,
+                             p.updated_at, budget_sent);
     if (had_tomb) drop_tomb("projects", p.id);
   }
 
@@ -304,11 +299,7 @@ class Merger {
     if (!canon_times(e)) return;
     bool had_tomb = false;
     if (decide("time_entries", e, had_tomb, entry_unstamp_) == Apply::No) return;
-    sqlite::Stmt& s = entry_upsert_;
-    s.bind(1, e.id).bind(2, e.project_id).bind(3, e.description).bind(4, e.start).bind(5, e.end);
-    s.bind(6, e.billable).bind(7, e.tags).bind(8, e.created_at).bind(9, e.updated_at);
-    s.run();
-    s.reset();
+    sqlite::bind_fields(entry_upsert_, e).run_with();
     if (had_tomb) drop_tomb("time_entries", e.id);
   }
 
@@ -333,20 +324,12 @@ class Merger {
       // the rule with the larger text, on every installation.
       if (clash->updated_at > r.updated_at) return;
       if (clash->updated_at == r.updated_at && tie_text(*clash) >= tie_text(r)) return;
-      rule_clash_delete_.bind(1, r.match_type).bind(2, r.pattern).bind(3, r.id);
-      rule_clash_delete_.run();
-      rule_clash_delete_.reset();
+      rule_clash_delete_.run_with(r.match_type, r.pattern, r.id);
     }
     if (over_equal) {
-      rule_unstamp_.bind(1, r.id);
-      rule_unstamp_.run();
-      rule_unstamp_.reset();
+      rule_unstamp_.run_with(r.id);
     }
-    sqlite::Stmt& s = rule_upsert_;
-    s.bind(1, r.id).bind(2, r.match_type).bind(3, r.pattern).bind(4, r.project_id);
-    s.bind(5, r.created_at).bind(6, r.updated_at);
-    s.run();
-    s.reset();
+    sqlite::bind_fields(rule_upsert_, r).run_with();
     if (had_tomb) drop_tomb("assignment_rules", r.id);
   }
 
@@ -362,9 +345,7 @@ class Merger {
       del.bind(1, t.id);
       del.run();
     }
-    tomb_store_.bind(1, t.entity).bind(2, t.id).bind(3, effective);
-    tomb_store_.run();
-    tomb_store_.reset();
+    tomb_store_.run_with(t.entity, t.id, effective);
   }
 
  private:

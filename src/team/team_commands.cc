@@ -4,8 +4,9 @@
 #include <limits>
 #include <unordered_map>
 
-#include "commands/columns.h"
+#include "db/record_rows.h"
 #include "models/record_error.h"
+#include "models/record_json.h"
 #include "team/team_file.h"
 #include "time/timestamp.h"
 #include "util/error.h"
@@ -16,12 +17,6 @@ namespace bc::team {
 
 namespace {
 
-// col_flag refuses every storage class but INTEGER, with the usual text.
-int64_t col_int(const sqlite::Stmt& s, int col) {
-  (void)commands::col_flag(s, col);
-  return s.int64(col);
-}
-
 int64_t saturating_add(int64_t a, int64_t b) {
   int64_t sum;
   if (__builtin_add_overflow(a, b, &sum)) return b > 0 ? std::numeric_limits<int64_t>::max()
@@ -31,17 +26,7 @@ int64_t saturating_add(int64_t a, int64_t b) {
 
 }  // namespace
 
-void to_json(Json& j, const TeamMember& m) {
-  j = Json::object();
-  j["id"] = m.id;
-  j["member"] = m.member;
-  j["from_ts"] = m.from_ts;
-  j["to_ts"] = m.to_ts;
-  j["total_seconds"] = m.total_seconds;
-  j["total_amount"] = m.total_amount;
-  j["entries_json"] = m.entries_json;
-  j["imported_at"] = m.imported_at;
-}
+void to_json(Json& j, const TeamMember& m) { write_tree(j, m); }
 
 void to_json(Json& j, const TeamSummary& s) {
   Json members = Json::array();
@@ -116,19 +101,8 @@ TeamMember import_team_timesheet(Db& db, const Clock& clock, IdSource& ids, cons
   m.imported_at = now_ts(clock);
 
   db.with([&](sqlite::Conn& c) {
-    sqlite::Stmt ins(c,
-                     "INSERT INTO team_members (id, member, from_ts, to_ts, total_seconds, "
-                     "total_amount, entries_json, imported_at) "
-                     "VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8)");
-    ins.bind(1, m.id)
-        .bind(2, m.member)
-        .bind(3, m.from_ts)
-        .bind(4, m.to_ts)
-        .bind(5, m.total_seconds)
-        .bind(6, m.total_amount)
-        .bind(7, m.entries_json)
-        .bind(8, m.imported_at)
-        .run();
+    sqlite::Stmt ins(c, sqlite::insert_fields<TeamMember>("team_members"));
+    sqlite::bind_fields(ins, m).run();
   });
   return m;
 }
@@ -188,21 +162,9 @@ TeamSummary list_team_summary(Db& db) {
 std::vector<TeamMember> list_team_members(Db& db) {
   return db.with([&](sqlite::Conn& c) {
     std::vector<TeamMember> out;
-    sqlite::Stmt q(c,
-                   "SELECT id, member, from_ts, to_ts, total_seconds, total_amount, entries_json, "
-                   "imported_at FROM team_members ORDER BY imported_at DESC");
-    while (q.step()) {
-      TeamMember m;
-      m.id = commands::col_text(q, 0);
-      m.member = commands::col_text(q, 1);
-      m.from_ts = commands::col_text(q, 2);
-      m.to_ts = commands::col_text(q, 3);
-      m.total_seconds = col_int(q, 4);
-      m.total_amount = commands::col_opt_real(q, 5).value_or(0.0);
-      m.entries_json = commands::col_text(q, 6);
-      m.imported_at = commands::col_text(q, 7);
-      out.push_back(std::move(m));
-    }
+    sqlite::Stmt q(c, sqlite::select_fields<TeamMember>() +
+                          " FROM team_members ORDER BY imported_at DESC");
+    while (q.step()) out.push_back(sqlite::read_row<TeamMember>(q));
     return out;
   });
 }

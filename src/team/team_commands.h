@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "db/db_handle.h"
+#include "models/record_fields.h"
 #include "util/clock.h"
 #include "util/ids.h"
 #include "util/json.h"
@@ -27,6 +28,27 @@ struct TeamMember {
   std::string imported_at;
   bool operator==(const TeamMember&) const = default;
 };
+
+}  // namespace bc::team
+
+namespace bc {
+template <>
+struct Fields<team::TeamMember> {
+  static constexpr std::string_view name = "TeamMember";
+  static constexpr auto list = std::tuple{
+      field("id", &team::TeamMember::id),
+      field("member", &team::TeamMember::member),
+      field("from_ts", &team::TeamMember::from_ts),
+      field("to_ts", &team::TeamMember::to_ts),
+      field("total_seconds", &team::TeamMember::total_seconds),
+      field("total_amount", &team::TeamMember::total_amount),
+      field("entries_json", &team::TeamMember::entries_json),
+      field("imported_at", &team::TeamMember::imported_at),
+  };
+};
+}  // namespace bc
+
+namespace bc::team {
 
 void to_json(Json& j, const TeamMember& m);
 

@@ -5,7 +5,7 @@
 #include <limits>
 
 #include "commands/columns.h"
-#include "models/strict_reader.h"
+#include "models/record_schemas.h"
 #include "time/timestamp.h"
 #include "util/error.h"
 
@@ -31,37 +31,55 @@ void put_int(std::string& out, int64_t v) {
   out.append(buf, std::to_chars(buf, buf + sizeof buf, v).ptr);
 }
 
-// Writes one entry; nl is the line break plus the indentation of the
-// entry's own braces, or empty for the compact form.
-void put_entry(std::string& out, const TeamEntry& e, std::string_view nl) {
+void put_value(std::string& out, const std::string& v, std::string_view) { put_string(out, v); }
+void put_value(std::string& out, const std::optional<std::string>& v, std::string_view) {
+  put_opt_string(out, v);
+}
+void put_value(std::string& out, int64_t v, std::string_view) { put_int(out, v); }
+void put_value(std::string& out, uint32_t v, std::string_view) { put_int(out, v); }
+void put_value(std::string& out, double v, std::string_view) { out += format_amount(v); }
+template <class R>
+void put_value(std::string& out, const std::vector<R>& list, std::string_view nl);
+
+// Writes one record; nl is the line break plus the indentation of the
+// record's own braces, or empty for the compact form.
+template <class R>
+void put_value(std::string& out, const R& r, std::string_view nl)
+  requires requires { Fields<R>::list; }
+{
   const bool pretty = !nl.empty();
   const std::string inner = pretty ? std::string(nl) + "  " : std::string();
-  const char* colon = pretty ? ": " : ":";
-  auto key = [&](const char* k, bool first) {
+  bool first = true;
+  out += '{';
+  for_each_field<R>([&](const auto& f) {
     if (!first) out += ',';
+    first = false;
     out += inner;
     out += '"';
-    out += k;
-    out += '"';
-    out += colon;
-  };
-  out += '{';
-  key("project", true);
-  put_opt_string(out, e.project);
-  key("client", false);
-  put_opt_string(out, e.client);
-  key("description", false);
-  put_string(out, e.description);
-  key("start", false);
-  put_string(out, e.start);
-  key("end", false);
-  put_string(out, e.end);
-  key("seconds", false);
-  put_int(out, e.seconds);
-  key("amount", false);
-  out += format_amount(e.amount);
+    out += f.key;
+    out += pretty ? "\": " : "\":";
+    put_value(out, r.*f.member, inner);
+  });
   out += nl;
   out += '}';
+}
+
+// The elements one to a line at the indentation after nl, or compact.
+template <class R>
+void put_value(std::string& out, const std::vector<R>& list, std::string_view nl) {
+  if (list.empty()) {
+    out += "[]";
+    return;
+  }
+  const std::string inner = nl.empty() ? std::string() : std::string(nl) + "  ";
+  out += '[';
+  for (size_t i = 0; i < list.size(); ++i) {
+    if (i) out += ',';
+    out += inner;
+    put_value(out, list[i], inner);
+  }
+  out += nl;
+  out += ']';
 }
 
 }  // namespace
@@ -114,70 +132,19 @@ std::string format_amount(double v) {
 }
 
 std::string write_team_timesheet(const TeamTimesheet& t) {
-  std::string out = "{\n  \"version\": ";
-  put_int(out, t.version);
-  out += ",\n  \"member\": ";
-  put_string(out, t.member);
-  out += ",\n  \"from\": ";
-  put_string(out, t.from);
-  out += ",\n  \"to\": ";
-  put_string(out, t.to);
-  out += ",\n  \"entries\": ";
-  if (t.entries.empty()) {
-    out += "[]";
-  } else {
-    out += '[';
-    for (size_t i = 0; i < t.entries.size(); ++i) {
-      if (i) out += ',';
-      out += "\n    ";
-      put_entry(out, t.entries[i], "\n    ");
-    }
-    out += "\n  ]";
-  }
-  out += "\n}";
+  std::string out;
+  put_value(out, t, "\n");
   return out;
 }
 
 std::string write_entries_compact(const std::vector<TeamEntry>& entries) {
-  std::string out = "[";
-  for (size_t i = 0; i < entries.size(); ++i) {
-    if (i) out += ',';
-    put_entry(out, entries[i], "");
-  }
-  out += ']';
+  std::string out;
+  put_value(out, entries, "");
   return out;
 }
 
-namespace {
-
-const strict::Schema<TeamEntry>& team_entry_schema() {
-  static const strict::Schema<TeamEntry> s("TeamEntry", {
-      strict::text_or_null("project", &TeamEntry::project),
-      strict::text_or_null("client", &TeamEntry::client),
-      strict::text("description", &TeamEntry::description),
-      strict::text("start", &TeamEntry::start),
-      strict::text("end", &TeamEntry::end),
-      strict::whole_number("seconds", &TeamEntry::seconds),
-      strict::number("amount", &TeamEntry::amount),
-  });
-  return s;
-}
-
-const strict::Schema<TeamTimesheet>& team_timesheet_schema() {
-  static const strict::Schema<TeamTimesheet> s("TeamTimesheet", {
-      strict::version("version", &TeamTimesheet::version),
-      strict::text("member", &TeamTimesheet::member),
-      strict::text("from", &TeamTimesheet::from),
-      strict::text("to", &TeamTimesheet::to),
-      strict::list("entries", &TeamTimesheet::entries, team_entry_schema()),
-  });
-  return s;
-}
-
-}  // namespace
-
 TeamTimesheet read_team_timesheet(std::string_view bytes) {
-  return strict::read_document(bytes, team_timesheet_schema());
+  return strict::read_document(bytes, schema_of<TeamTimesheet>());
 }
 
 void sanitize_team_entries(std::vector<TeamEntry>& entries) {

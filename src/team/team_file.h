@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "db/sqlite.h"
+#include "models/record_fields.h"
 #include "util/json.h"
 
 namespace bc::team {
@@ -38,6 +39,40 @@ struct TeamTimesheet {
   std::string to;
   std::vector<TeamEntry> entries;
 };
+
+}  // namespace bc::team
+
+// A team file's entry is its own record, not a TimeEntry: the project's name
+// and client instead of its id, the whole seconds and the amount instead of
+// billable and tags, and no id or created_at.
+namespace bc {
+template <>
+struct Fields<team::TeamEntry> {
+  static constexpr std::string_view name = "TeamEntry";
+  static constexpr auto list = std::tuple{
+      field("project", &team::TeamEntry::project),
+      field("client", &team::TeamEntry::client),
+      field("description", &team::TeamEntry::description),
+      field("start", &team::TeamEntry::start),
+      field("end", &team::TeamEntry::end),
+      field("seconds", &team::TeamEntry::seconds),
+      field("amount", &team::TeamEntry::amount),
+  };
+};
+template <>
+struct Fields<team::TeamTimesheet> {
+  static constexpr std::string_view name = "TeamTimesheet";
+  static constexpr auto list = std::tuple{
+      field("version", &team::TeamTimesheet::version),
+      field("member", &team::TeamTimesheet::member),
+      field("from", &team::TeamTimesheet::from),
+      field("to", &team::TeamTimesheet::to),
+      field("entries", &team::TeamTimesheet::entries),
+  };
+};
+}  // namespace bc
+
+namespace bc::team {
 
 // The file as export writes it.
 std::string write_team_timesheet(const TeamTimesheet& t);
