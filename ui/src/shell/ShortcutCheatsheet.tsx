@@ -1,5 +1,5 @@
 import { useDialogLife } from "../dialog/useDialogLife";
-import { Icon } from "../design/Icon";
+import { IconButton } from "../design/IconButton";
 import { keyCaps, shortcutGroups } from "./cheatsheet";
 
 export function ShortcutCheatsheet({ onClose }: { onClose: () => void }) {
@@ -16,9 +16,7 @@ export function ShortcutCheatsheet({ onClose }: { onClose: () => void }) {
       >
         <div className="modal-head">
           <h2>Keyboard shortcuts</h2>
-          <button ref={closeRef} className="icon-btn" aria-label="Close" onClick={onClose}>
-            <Icon name="close" size={16} />
-          </button>
+          <IconButton icon="close" label="Close" ref={closeRef} onClick={onClose} />
         </div>
         {shortcutGroups().map((g) => (
           <div className="shortcut-group" key={g.title}>

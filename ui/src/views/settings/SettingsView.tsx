@@ -4,6 +4,7 @@
 import { useEffect, useState, type ChangeEvent } from "react";
 import { openDialog } from "../../api/shell";
 import { Icon } from "../../design/Icon";
+import { IconButton } from "../../design/IconButton";
 import { hourLabel } from "../../format/dates";
 import { showFailure, showToast, useStore } from "../../store/store";
 import { APP_VERSION, switchAnswer, versionText } from "../../store/viewLoads";
@@ -88,14 +89,13 @@ function Rules() {
                   <span className="rule-dot" style={{ background: p ? projectColor(p.color) : "var(--border)" }} />
                   {p ? p.name : "—"}
                 </span>
-                <button
-                  className="icon-btn danger"
-                  title="Delete rule"
-                  aria-label="Delete rule"
+                <IconButton
+                  icon="trash"
+                  label="Delete rule"
+                  size={15}
+                  danger
                   onClick={() => useStore.getState().deleteRule(r.id).catch(showFailure)}
-                >
-                  <Icon name="trash" size={15} />
-                </button>
+                />
               </div>
             );
           })}
