@@ -8,7 +8,9 @@ import type { TeamMemberRow, TeamSummaryAnswer } from "../../api/types";
 import { openDialog } from "../../api/shell";
 import { errorText } from "../../bridge";
 import { BarList } from "../../charts/BarList";
+import { HistoryRow } from "../../design/HistoryRow";
 import { Icon } from "../../design/Icon";
+import { IconButton } from "../../design/IconButton";
 import { formatAmount, formatDuration } from "../../format";
 import { showFailure, showToast } from "../../store/store";
 import { teamSummary } from "./summary";
@@ -127,24 +129,18 @@ export function TeamView() {
             <div className="section-title">By member</div>
             <div className="rule-list">
               {members.map((m) => (
-                <div className="inv-hist-row" key={m.id}>
-                  <div className="inv-hist-main">
-                    <div className="inv-hist-num">{m.member}</div>
-                    <div className="inv-hist-sub muted">
+                <HistoryRow
+                  key={m.id}
+                  title={m.member}
+                  sub={
+                    <>
                       {localDate(m.from_ts)} – {localDate(m.to_ts)}
-                    </div>
-                  </div>
-                  <div className="inv-hist-total">{formatDuration(m.total_seconds)}</div>
-                  <button
-                    type="button"
-                    className="icon-btn danger"
-                    title="Remove"
-                    aria-label="Remove"
-                    onClick={() => void remove(m)}
-                  >
-                    <Icon name="trash" size={16} />
-                  </button>
-                </div>
+                    </>
+                  }
+                  total={formatDuration(m.total_seconds)}
+                >
+                  <IconButton icon="trash" label="Remove" danger onClick={() => void remove(m)} />
+                </HistoryRow>
               ))}
             </div>
           </div>
