@@ -3,6 +3,7 @@
 // document that opens at once. It lives in the view, so leaving for the
 // history tab and back keeps what was typed.
 import { useEffect, useMemo, useReducer, useRef, useState } from "react";
+import { useLatest } from "../../async/latest";
 import { exportInvoice, getClientBilling, previewInvoice, setClientBilling } from "../../api/commands";
 import type { InvoiceInput, InvoiceLine, InvoiceSummary } from "../../api/types";
 import { openPath } from "../../api/shell";
@@ -75,28 +76,35 @@ export function useInvoiceDraft(onSaved: () => Promise<void>) {
   const fromIso = bounds.from.toISOString();
   const toIso = bounds.to.toISOString();
 
-  const previewSeq = useRef(0);
+  // The first ask of each may take over the one the view switch started.
+  const latestLines = useLatest();
+  const linesAsked = useRef(false);
   useEffect(() => {
-    const seq = ++previewSeq.current;
+    const current = latestLines();
+    const first = !linesAsked.current;
+    linesAsked.current = true;
     if (!client) {
       setLines([]);
       return;
     }
-    const opens = seq === 1 && client === opening.client && fromIso === opening.from && toIso === opening.to;
+    const opens = first && client === opening.client && fromIso === opening.from && toIso === opening.to;
     (opens ? invoicePreview(client, fromIso, toIso) : previewInvoice(client, fromIso, toIso)).then(
-      (l) => seq === previewSeq.current && setLines(l),
-      () => seq === previewSeq.current && setLines([]),
+      (l) => current() && setLines(l),
+      () => current() && setLines([]),
     );
   }, [client, fromIso, toIso]);
 
-  const billSeq = useRef(0);
+  const latestBillTo = useLatest();
+  const billToAsked = useRef(false);
   useEffect(() => {
     dispatchBillTo({ kind: "choose", client });
-    const seq = ++billSeq.current;
+    const current = latestBillTo();
+    const first = !billToAsked.current;
+    billToAsked.current = true;
     if (!client) return;
-    (seq === 1 && client === opening.client ? clientBilling(client) : getClientBilling(client)).then(
-      (details) => seq === billSeq.current && dispatchBillTo({ kind: "loaded", client, details }),
-      (e: unknown) => seq === billSeq.current && dispatchBillTo({ kind: "failed", client, error: errorText(e) }),
+    (first && client === opening.client ? clientBilling(client) : getClientBilling(client)).then(
+      (details) => current() && dispatchBillTo({ kind: "loaded", client, details }),
+      (e: unknown) => current() && dispatchBillTo({ kind: "failed", client, error: errorText(e) }),
     );
   }, [client]);
 

@@ -1,19 +1,20 @@
 // The saved invoices as the core last listed them. A list that fails to
 // load leaves the previous one; of overlapping reloads the latest counts.
-import { useEffect, useRef, useState } from "react";
+import { useEffect, useState } from "react";
+import { useLatest } from "../../async/latest";
 import { listInvoices } from "../../api/commands";
 import type { InvoiceSummary } from "../../api/types";
 import { INVOICE_LIST, invoiceList, switchAnswer } from "../../store/viewLoads";
 
 export function useInvoiceHistory() {
   const [list, setList] = useState<InvoiceSummary[]>(() => switchAnswer<InvoiceSummary[]>(INVOICE_LIST) ?? []);
-  const seqRef = useRef(0);
+  const latest = useLatest();
 
   async function reload(first = false) {
-    const seq = ++seqRef.current;
+    const current = latest();
     try {
       const answer = await (first ? invoiceList() : listInvoices());
-      if (seq === seqRef.current) setList(answer);
+      if (current()) setList(answer);
     } catch {
       // the previous list stays
     }

@@ -2,6 +2,7 @@
 // the export of the user's own. Every text from a teammate's file is shown
 // as text.
 import { useEffect, useMemo, useState } from "react";
+import { useLatest } from "../../async/latest";
 import { deleteTeamMember, importTeamTimesheet, listTeamSummary } from "../../api/commands";
 import { switchAnswer, TEAM_SUMMARY, teamList } from "../../store/viewLoads";
 import type { TeamMemberRow, TeamSummaryAnswer } from "../../api/types";
@@ -32,22 +33,20 @@ export function TeamView() {
   const members = answer.members;
   const summary = useMemo(() => teamSummary(answer.members, answer.rows), [answer]);
 
-  async function load() {
+  // Of overlapping loads (the first one, one after an import or a removal) the latest counts.
+  const latest = useLatest();
+  async function load(first = false) {
+    const current = latest();
     try {
-      setAnswer(await listTeamSummary());
+      const a = await (first ? teamList() : listTeamSummary());
+      if (current()) setAnswer(a);
     } catch {
       // the previous list stays
     }
   }
 
   useEffect(() => {
-    let live = true;
-    teamList()
-      .then((a) => live && setAnswer(a))
-      .catch(() => {});
-    return () => {
-      live = false;
-    };
+    void load(true);
   }, []);
 
   async function importTeammate() {
