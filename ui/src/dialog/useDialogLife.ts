@@ -15,14 +15,10 @@ import {
 } from "./dialogStack";
 
 // `onClose`: what Escape does (closing without saving); without it Escape
-// is left alone. `initialFocus`: the control to focus first, else the one
-// `first` is put on, else the dialog's first control. Put `overlay` on the
-// dialog's backdrop to keep Tab inside.
-export function useDialogLife<T extends HTMLElement = HTMLInputElement>(
-  onClose?: () => void,
-  initialFocus?: RefObject<HTMLElement>,
-) {
-  const first = useRef<T>(null);
+// is left alone. `initialFocus`: the control to focus first, else the
+// dialog's first control. Put `overlay` on the dialog's backdrop to keep
+// Tab inside.
+export function useDialogLife(onClose?: () => void, initialFocus?: RefObject<HTMLElement>) {
   const overlay = useRef<HTMLDivElement>(null);
   const latestClose = useRef(onClose);
   latestClose.current = onClose;
@@ -31,8 +27,7 @@ export function useDialogLife<T extends HTMLElement = HTMLInputElement>(
   const [opener] = useState(() => (typeof document === "undefined" ? null : openerOf(document)));
 
   useEffect(() => {
-    const start =
-      initialFocus?.current ?? first.current ?? (overlay.current ? focusableIn(overlay.current)[0] : undefined);
+    const start = initialFocus?.current ?? (overlay.current ? focusableIn(overlay.current)[0] : undefined);
     start?.focus();
     const self: OpenDialog = { close: () => latestClose.current?.() };
     pushDialog(self);
@@ -58,5 +53,5 @@ export function useDialogLife<T extends HTMLElement = HTMLInputElement>(
       returnFocus(opener, document);
     };
   }, []);
-  return { first, overlay };
+  return { overlay };
 }
