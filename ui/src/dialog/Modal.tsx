@@ -49,8 +49,9 @@ export function Modal({
     onClick: stop,
     onKeyDown,
   } as const;
+  const overlayClasses = overlayClassName ? `modal-overlay ${overlayClassName}` : "modal-overlay";
   return (
-    <div className={overlayClassName ? `modal-overlay ${overlayClassName}` : "modal-overlay"} ref={overlay} onClick={onOverlay}>
+    <div className={overlayClasses} ref={overlay} onClick={onOverlay}>
       {onSubmit ? (
         <form {...dialog} onSubmit={onSubmit}>
           {children}
