@@ -1,10 +1,10 @@
 // Watches the running timer in the background: offers to discard the time
 // the user was away once they return, and nudges about a timer that has run
 // for hours.
-import { useEffect, useRef, useState, type MouseEvent, type ReactNode } from "react";
+import { useEffect, useRef, useState } from "react";
 import { useLatest } from "../async/latest";
 import { getIdleSeconds } from "../api/commands";
-import { useDialogLife } from "../dialog/useDialogLife";
+import { Modal } from "../dialog/Modal";
 import { Icon } from "../design/Icon";
 import { formatDuration, formatTime } from "../format/format";
 import { showFailure, useStore } from "../store/store";
@@ -76,43 +76,29 @@ export function IdleWatcher() {
       setBusy(false);
     }
   };
+  // Escape, like a click beside the prompt, keeps the time.
   return (
-    <IdleOverlay onKeep={keep}>
-      <div className="modal idle-modal" role="dialog" aria-modal="true" aria-labelledby="idle-title">
-        <div className="idle-icon">
-          <Icon name="coffee" size={26} />
-        </div>
-        <h2 id="idle-title">You were away</h2>
-        <p className="idle-body">
-          {"No activity for "}
-          <b>{formatDuration(pending.seconds)}</b>
-          {" (since "}
-          {formatTime(pending.sinceIso)}
-          {") while the timer kept running. Keep that time, or discard it?"}
-        </p>
-        <div className="modal-actions">
-          <span className="spacer" />
-          <button className="btn ghost" disabled={busy} onClick={() => void discard()}>
-            Discard idle time
-          </button>
-          <button className="btn primary" onClick={keep}>
-            Keep it
-          </button>
-        </div>
+    <Modal className="modal idle-modal" labelledBy="idle-title" onClose={keep}>
+      <div className="idle-icon">
+        <Icon name="coffee" size={26} />
       </div>
-    </IdleOverlay>
-  );
-}
-
-// Escape, like a click beside the prompt, keeps the time.
-function IdleOverlay({ onKeep, children }: { onKeep: () => void; children: ReactNode }) {
-  const { overlay } = useDialogLife(onKeep);
-  const onOverlay = (e: MouseEvent) => {
-    if (e.target === e.currentTarget) onKeep();
-  };
-  return (
-    <div className="modal-overlay" ref={overlay} onClick={onOverlay}>
-      {children}
-    </div>
+      <h2 id="idle-title">You were away</h2>
+      <p className="idle-body">
+        {"No activity for "}
+        <b>{formatDuration(pending.seconds)}</b>
+        {" (since "}
+        {formatTime(pending.sinceIso)}
+        {") while the timer kept running. Keep that time, or discard it?"}
+      </p>
+      <div className="modal-actions">
+        <span className="spacer" />
+        <button className="btn ghost" disabled={busy} onClick={() => void discard()}>
+          Discard idle time
+        </button>
+        <button className="btn primary" onClick={keep}>
+          Keep it
+        </button>
+      </div>
+    </Modal>
   );
 }

@@ -1,14 +1,15 @@
 // Writes an encrypted backup of all data to a chosen file, or replaces all
 // data with such a file. The passphrase lives only in this component.
-import { useState } from "react";
+import { useRef, useState } from "react";
 import { exportBackup, importBackup } from "../api/commands";
 import { openDialog, saveDialog } from "../api/shell";
+import { useLatest } from "../async/latest";
 import { errorText } from "../bridge";
+import { Modal } from "../dialog/Modal";
 import { showToast, useStore } from "../store/store";
 import { notifyBackupRestored } from "./restored";
 import { modeOf, passphraseError } from "./validate";
 import "./backup-dialog.css";
-import { useDialogLife } from "../dialog/useDialogLife";
 
 const FILTERS = [{ name: "Brindlecove backup", extensions: ["bcbackup"] }];
 export const BACKUP_FILE_NAME = "brindlecove-backup.bcbackup";
@@ -25,7 +26,8 @@ export function BackupDialog({ mode: modeProp, onClose }: BackupDialogProps) {
   const [confirmation, setConfirmation] = useState("");
   const [busy, setBusy] = useState(false);
   const [error, setError] = useState<string | null>(null);
-  const { first, alive, overlay } = useDialogLife(onClose);
+  const first = useRef<HTMLInputElement>(null);
+  const latest = useLatest();
 
   async function run() {
     if (busy) return;
@@ -36,11 +38,12 @@ export function BackupDialog({ mode: modeProp, onClose }: BackupDialogProps) {
       return;
     }
     setBusy(true);
+    const shown = latest();
     try {
       if (mode === "export") {
         const path = await saveDialog({ defaultPath: BACKUP_FILE_NAME, filters: FILTERS });
         if (path === null) {
-          if (alive.current) setBusy(false);
+          if (shown()) setBusy(false);
           return;
         }
         await exportBackup(path, passphrase);
@@ -48,7 +51,7 @@ export function BackupDialog({ mode: modeProp, onClose }: BackupDialogProps) {
       } else {
         const path = await openDialog({ filters: FILTERS });
         if (typeof path !== "string") {
-          if (alive.current) setBusy(false);
+          if (shown()) setBusy(false);
           return;
         }
         await importBackup(path, passphrase);
@@ -56,9 +59,9 @@ export function BackupDialog({ mode: modeProp, onClose }: BackupDialogProps) {
         notifyBackupRestored();
         showToast("success", "Backup restored.");
       }
-      if (alive.current) onClose();
+      if (shown()) onClose();
     } catch (e) {
-      if (!alive.current) return;
+      if (!shown()) return;
       setError(errorText(e));
       setBusy(false);
     }
@@ -66,59 +69,51 @@ export function BackupDialog({ mode: modeProp, onClose }: BackupDialogProps) {
 
   const exporting = mode === "export";
   return (
-    <div className="modal-overlay" ref={overlay} onClick={onClose}>
-      <div
-        className="modal backup-modal"
-        role="dialog"
-        aria-modal="true"
-        aria-labelledby="backup-title"
-        onClick={(e) => e.stopPropagation()}
+    <Modal className="modal backup-modal" labelledBy="backup-title" onClose={onClose} initialFocus={first}>
+      <h2 id="backup-title">{exporting ? "Export encrypted backup" : "Restore from backup"}</h2>
+      <p className="sub muted">
+        {exporting
+          ? "Your data is encrypted with this passphrase. Keep it safe — it cannot be recovered, and it's the only way to open this file."
+          : "This replaces all current data on this device with the backup's contents."}
+      </p>
+      <form
+        onSubmit={(e) => {
+          e.preventDefault();
+          void run();
+        }}
       >
-        <h2 id="backup-title">{exporting ? "Export encrypted backup" : "Restore from backup"}</h2>
-        <p className="sub muted">
-          {exporting
-            ? "Your data is encrypted with this passphrase. Keep it safe — it cannot be recovered, and it's the only way to open this file."
-            : "This replaces all current data on this device with the backup's contents."}
-        </p>
-        <form
-          onSubmit={(e) => {
-            e.preventDefault();
-            void run();
-          }}
-        >
+        <label className="field">
+          <span>Passphrase</span>
+          <input
+            ref={first}
+            type="password"
+            autoComplete={exporting ? "new-password" : "current-password"}
+            value={passphrase}
+            onChange={(e) => setPassphrase(e.target.value)}
+          />
+        </label>
+        {exporting && (
           <label className="field">
-            <span>Passphrase</span>
+            <span>Confirm passphrase</span>
             <input
-              ref={first}
               type="password"
-              autoComplete={exporting ? "new-password" : "current-password"}
-              value={passphrase}
-              onChange={(e) => setPassphrase(e.target.value)}
+              autoComplete="new-password"
+              value={confirmation}
+              onChange={(e) => setConfirmation(e.target.value)}
             />
           </label>
-          {exporting && (
-            <label className="field">
-              <span>Confirm passphrase</span>
-              <input
-                type="password"
-                autoComplete="new-password"
-                value={confirmation}
-                onChange={(e) => setConfirmation(e.target.value)}
-              />
-            </label>
-          )}
-          {error && <div className="form-error">{error}</div>}
-          <div className="modal-actions">
-            <span className="spacer" />
-            <button type="button" className="btn ghost" disabled={busy} onClick={onClose}>
-              Cancel
-            </button>
-            <button type="submit" className="btn primary" disabled={busy}>
-              {busy ? "Working…" : exporting ? "Choose location & export" : "Choose file & restore"}
-            </button>
-          </div>
-        </form>
-      </div>
-    </div>
+        )}
+        {error && <div className="form-error">{error}</div>}
+        <div className="modal-actions">
+          <span className="spacer" />
+          <button type="button" className="btn ghost" disabled={busy} onClick={onClose}>
+            Cancel
+          </button>
+          <button type="submit" className="btn primary" disabled={busy}>
+            {busy ? "Working…" : exporting ? "Choose location & export" : "Choose file & restore"}
+          </button>
+        </div>
+      </form>
+    </Modal>
   );
 }

@@ -1,10 +1,11 @@
 import { cleanup, fireEvent, render, screen } from "@testing-library/react";
-import { useState } from "react";
+import { useRef, useState } from "react";
 import { afterEach, describe, expect, it, vi } from "vitest";
 import { useDialogLife } from "./useDialogLife";
 
 function Dialog({ name, onClose }: { name: string; onClose: () => void }) {
-  const { first, overlay } = useDialogLife(onClose);
+  const first = useRef<HTMLInputElement>(null);
+  const { overlay } = useDialogLife(onClose, first);
   return (
     <div className="modal-overlay" ref={overlay}>
       <div role="dialog" aria-label={name}>

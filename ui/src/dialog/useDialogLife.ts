@@ -1,8 +1,7 @@
 // What a dialog needs of its own lifetime: the first field focused when it
-// opens, whether it is still there when an answer arrives (a result for a
-// dialog that went away changes nothing), Escape and Tab while it is the
-// newest one open, and the focus back where it was once it goes.
-import { useEffect, useRef, useState } from "react";
+// opens, Escape and Tab while it is the newest one open, and the focus back
+// where it was once it goes. Dialogs get it through Modal.
+import { useEffect, useRef, useState, type RefObject } from "react";
 import {
   closesDialog,
   focusableIn,
@@ -16,11 +15,11 @@ import {
 } from "./dialogStack";
 
 // `onClose`: what Escape does (closing without saving); without it Escape
-// is left alone. Put `overlay` on the dialog's backdrop to keep Tab inside.
-export function useDialogLife<T extends HTMLElement = HTMLInputElement>(onClose?: () => void) {
-  const first = useRef<T>(null);
+// is left alone. `initialFocus`: the control to focus first, else the
+// dialog's first control. Put `overlay` on the dialog's backdrop to keep
+// Tab inside.
+export function useDialogLife(onClose?: () => void, initialFocus?: RefObject<HTMLElement>) {
   const overlay = useRef<HTMLDivElement>(null);
-  const alive = useRef(true);
   const latestClose = useRef(onClose);
   latestClose.current = onClose;
   // Read while the dialog is first drawn: a field's autoFocus moves the
@@ -28,9 +27,7 @@ export function useDialogLife<T extends HTMLElement = HTMLInputElement>(onClose?
   const [opener] = useState(() => (typeof document === "undefined" ? null : openerOf(document)));
 
   useEffect(() => {
-    alive.current = true;
-    // Without a first field named, the dialog's first control.
-    const start = first.current ?? (overlay.current ? focusableIn(overlay.current)[0] : undefined);
+    const start = initialFocus?.current ?? (overlay.current ? focusableIn(overlay.current)[0] : undefined);
     start?.focus();
     const self: OpenDialog = { close: () => latestClose.current?.() };
     pushDialog(self);
@@ -51,11 +48,10 @@ export function useDialogLife<T extends HTMLElement = HTMLInputElement>(onClose?
     };
     window.addEventListener("keydown", onKey);
     return () => {
-      alive.current = false;
       window.removeEventListener("keydown", onKey);
       removeDialog(self);
       returnFocus(opener, document);
     };
   }, []);
-  return { first, alive, overlay };
+  return { overlay };
 }

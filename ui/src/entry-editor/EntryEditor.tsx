@@ -1,9 +1,10 @@
 // The dialog to add one time entry by hand, or edit or delete an existing
 // one. Its state lives only while it is open.
-import { useState, type FormEvent } from "react";
+import { useRef, useState, type FormEvent } from "react";
 import type { TimeEntry } from "../api/types";
+import { useLatest } from "../async/latest";
 import { errorText } from "../bridge";
-import { useDialogLife } from "../dialog/useDialogLife";
+import { Modal } from "../dialog/Modal";
 import { isReloadFailed } from "../store/afterWrite";
 import { showToast, useStore } from "../store/store";
 import { cannotRead, fieldFrom, resolveTimes, type TimeField } from "./entryTimes";
@@ -44,20 +45,22 @@ export function EntryEditor({ entry, initial, onClose }: EntryEditorProps) {
   const [error, setError] = useState<string | null>(null);
 
   // An answer that arrives after the dialog went away closes nothing.
-  const { first, alive: open, overlay } = useDialogLife(onClose);
+  const latest = useLatest();
+  const first = useRef<HTMLInputElement>(null);
 
   const finish = async (work: () => Promise<void>) => {
     setSaving(true);
+    const shown = latest();
     try {
       await work();
-      if (open.current) onClose();
+      if (shown()) onClose();
     } catch (e) {
       if (isReloadFailed(e)) {
         showToast("error", e.message);
-        if (open.current) onClose();
+        if (shown()) onClose();
         return;
       }
-      if (!open.current) return;
+      if (!shown()) return;
       setError(errorText(e));
       setSaving(false);
     }
@@ -86,90 +89,87 @@ export function EntryEditor({ entry, initial, onClose }: EntryEditorProps) {
     void finish(() => useStore.getState().deleteEntry(entry.id));
   };
 
+  // A form, so that Enter in a one-line field saves.
   return (
-    <div className="modal-overlay" ref={overlay} onClick={onClose}>
-      {/* A form, so that Enter in a one-line field saves. */}
-      <form
-        className="modal entry-editor"
-        role="dialog"
-        aria-modal="true"
-        aria-label={editing ? "Edit entry" : "Add entry"}
-        onClick={(e) => e.stopPropagation()}
-        onSubmit={save}
-      >
-        <h2>{editing ? "Edit entry" : "Add entry"}</h2>
+    <Modal
+      className="modal entry-editor"
+      label={editing ? "Edit entry" : "Add entry"}
+      onSubmit={save}
+      onClose={onClose}
+      initialFocus={first}
+    >
+      <h2>{editing ? "Edit entry" : "Add entry"}</h2>
+      <label className="field">
+        <span>Description</span>
+        <input
+          type="text"
+          value={description}
+          placeholder="What did you work on?"
+          ref={first}
+          onChange={(e) => setDescription(e.target.value)}
+        />
+      </label>
+      <div className="field">
+        <span>Project</span>
+        <ProjectSelect value={projectId} onChange={setProjectId} includeArchived />
+      </div>
+      <div className="field-row">
         <label className="field">
-          <span>Description</span>
+          <span>
+            Start {cannotRead(start) && <span className="field-hint unreadable">{CANNOT_READ}</span>}
+          </span>
           <input
-            type="text"
-            value={description}
-            placeholder="What did you work on?"
-            ref={first}
-            onChange={(e) => setDescription(e.target.value)}
+            type="datetime-local"
+            value={start.value}
+            aria-invalid={cannotRead(start) || undefined}
+            onChange={(e) => setStart({ ...start, value: e.target.value })}
           />
         </label>
-        <div className="field">
-          <span>Project</span>
-          <ProjectSelect value={projectId} onChange={setProjectId} includeArchived />
-        </div>
-        <div className="field-row">
-          <label className="field">
-            <span>
-              Start {cannotRead(start) && <span className="field-hint unreadable">{CANNOT_READ}</span>}
-            </span>
-            <input
-              type="datetime-local"
-              value={start.value}
-              aria-invalid={cannotRead(start) || undefined}
-              onChange={(e) => setStart({ ...start, value: e.target.value })}
-            />
-          </label>
-          <label className="field">
-            <span>
-              End{" "}
-              {cannotRead(end) ? (
-                <span className="field-hint unreadable">{CANNOT_READ}</span>
-              ) : (
-                end.value === "" && <span className="field-hint">(empty = running)</span>
-              )}
-            </span>
-            <input
-              type="datetime-local"
-              value={end.value}
-              aria-invalid={cannotRead(end) || undefined}
-              onChange={(e) => setEnd({ ...end, value: e.target.value })}
-            />
-          </label>
-        </div>
         <label className="field">
-          <span>Tags (comma-separated)</span>
+          <span>
+            End{" "}
+            {cannotRead(end) ? (
+              <span className="field-hint unreadable">{CANNOT_READ}</span>
+            ) : (
+              end.value === "" && <span className="field-hint">(empty = running)</span>
+            )}
+          </span>
           <input
-            type="text"
-            value={tags}
-            placeholder="meetings, design, admin"
-            onChange={(e) => setTags(e.target.value)}
+            type="datetime-local"
+            value={end.value}
+            aria-invalid={cannotRead(end) || undefined}
+            onChange={(e) => setEnd({ ...end, value: e.target.value })}
           />
         </label>
-        <label className="field-check">
-          <input type="checkbox" checked={billable} onChange={(e) => setBillable(e.target.checked)} />
-          <span>Billable — counts toward invoices at the project's rate</span>
-        </label>
-        {error !== null && <div className="form-error">{error}</div>}
-        <div className="modal-actions">
-          {editing && (
-            <button type="button" className="btn danger ghost" disabled={saving} onClick={remove}>
-              Delete
-            </button>
-          )}
-          <span className="spacer" />
-          <button type="button" className="btn ghost" disabled={saving} onClick={onClose}>
-            Cancel
+      </div>
+      <label className="field">
+        <span>Tags (comma-separated)</span>
+        <input
+          type="text"
+          value={tags}
+          placeholder="meetings, design, admin"
+          onChange={(e) => setTags(e.target.value)}
+        />
+      </label>
+      <label className="field-check">
+        <input type="checkbox" checked={billable} onChange={(e) => setBillable(e.target.checked)} />
+        <span>Billable — counts toward invoices at the project's rate</span>
+      </label>
+      {error !== null && <div className="form-error">{error}</div>}
+      <div className="modal-actions">
+        {editing && (
+          <button type="button" className="btn danger ghost" disabled={saving} onClick={remove}>
+            Delete
           </button>
-          <button type="submit" className="btn primary" disabled={saving}>
-            {saving ? "Saving…" : "Save"}
-          </button>
-        </div>
-      </form>
-    </div>
+        )}
+        <span className="spacer" />
+        <button type="button" className="btn ghost" disabled={saving} onClick={onClose}>
+          Cancel
+        </button>
+        <button type="submit" className="btn primary" disabled={saving}>
+          {saving ? "Saving…" : "Save"}
+        </button>
+      </div>
+    </Modal>
   );
 }

@@ -9,6 +9,7 @@ import { errorText } from "../bridge";
 import type { Project, TimeEntry } from "../api/types";
 import { useShellEvent } from "../api/useShellEvent";
 import { Icon } from "../design/Icon";
+import { IconButton } from "../design/IconButton";
 import { addDays, elapsedSeconds } from "../format/dates";
 import { formatClock, formatDuration } from "../format/format";
 import { GLOBAL_TIMER_KEY } from "../format/keys";
@@ -91,15 +92,7 @@ export function HudPanel() {
           <div className="hud-today-label">Today</div>
           <div className="hud-today-value">{formatDuration(today)}</div>
         </div>
-        <button
-          type="button"
-          className="icon-btn"
-          title="Open Brindlecove"
-          aria-label="Open Brindlecove"
-          onClick={() => api.showMainWindow().catch(ignore)}
-        >
-          <Icon name="chevronRight" size={16} />
-        </button>
+        <IconButton icon="chevronRight" label="Open Brindlecove" onClick={() => api.showMainWindow().catch(ignore)} />
       </div>
       {running ? (
         <div className="hud-running">

@@ -2,8 +2,9 @@
 // start/stop, the jumps to the views and recent work to resume.
 import { useEffect, useMemo, useRef, useState, type KeyboardEvent } from "react";
 import type { Project } from "../api/types";
+import { useLatest } from "../async/latest";
 import { errorText } from "../bridge";
-import { useDialogLife } from "../dialog/useDialogLife";
+import { Modal } from "../dialog/Modal";
 import { Icon } from "../design/Icon";
 import { formatDuration } from "../format/format";
 import { QuickAddRow, quickAddSeconds } from "../quick-add/QuickAddRow";
@@ -59,7 +60,7 @@ export function CommandPalette({ onClose }: { onClose: () => void }) {
   const [busy, setBusy] = useState(false);
   const busyRef = useRef(false);
   const listRef = useRef<HTMLDivElement>(null);
-  const { overlay, alive: open } = useDialogLife(onClose);
+  const latest = useLatest();
 
   const rows = useMemo(
     () => paletteRows(query, { projects, entries, running }, new Date()),
@@ -80,16 +81,17 @@ export function CommandPalette({ onClose }: { onClose: () => void }) {
     if (!row || busyRef.current) return;
     busyRef.current = true;
     setBusy(true);
+    const shown = latest();
     try {
       await runRow(row);
-      if (open.current) onClose();
+      if (shown()) onClose();
     } catch (e) {
       showToast("error", errorText(e));
       // Stored already: the palette closes so Enter cannot add it twice.
-      if (isReloadFailed(e) && open.current) onClose();
+      if (isReloadFailed(e) && shown()) onClose();
     } finally {
       busyRef.current = false;
-      if (open.current) setBusy(false);
+      if (shown()) setBusy(false);
     }
   };
 
@@ -112,64 +114,61 @@ export function CommandPalette({ onClose }: { onClose: () => void }) {
   };
 
   return (
-    <div className="modal-overlay pal-overlay" ref={overlay} onClick={onClose}>
-      <div
-        className="palette"
-        role="dialog"
-        aria-modal="true"
+    <Modal
+      className="palette"
+      overlayClassName="pal-overlay"
+      label="Command palette"
+      onKeyDown={onKeyDown}
+      onClose={onClose}
+    >
+      <input
+        className="pal-input"
+        type="text"
+        autoFocus
+        value={query}
+        placeholder="Add time, jump anywhere, resume work…  e.g. 2h Vantrell redesign #design"
         aria-label="Command palette"
-        onClick={(e) => e.stopPropagation()}
-        onKeyDown={onKeyDown}
-      >
-        <input
-          className="pal-input"
-          type="text"
-          autoFocus
-          value={query}
-          placeholder="Add time, jump anywhere, resume work…  e.g. 2h Vantrell redesign #design"
-          aria-label="Command palette"
-          onChange={(e) => {
-            setQuery(e.target.value);
-            setSelected(0);
-          }}
-        />
-        <div className="pal-list" ref={listRef}>
-          {rows.map((row, i) => (
-            <button
-              key={row.key}
-              type="button"
-              data-idx={i}
-              className={`pal-item${row.kind === "add" ? " pal-add" : ""}${i === index ? " selected" : ""}`}
-              disabled={busy}
-              onMouseMove={() => i !== index && setSelected(i)}
-              onClick={() => void choose(row)}
-            >
-              {row.kind === "add" ? (
-                <QuickAddRow parsed={row.parsed} />
-              ) : (
-                <>
-                  <span
-                    className={row.kind === "resume" ? "pal-ico resume" : "pal-ico"}
-                    style={row.kind === "resume" && row.color ? { color: projectColor(row.color) } : undefined}
-                  >
-                    <Icon name={row.icon} size={15} />
-                  </span>
-                  <span className="pal-text">
-                    <span className="pal-label">{row.label}</span>
-                    {row.sub !== undefined && <span className="pal-sub">{row.sub}</span>}
-                  </span>
-                  {row.hint && <kbd className="kbd">{row.hint}</kbd>}
-                </>
-              )}
-            </button>
-          ))}
-        </div>
-        <div className="pal-foot muted">
-          <span>↑↓ navigate</span>
-          <span>↵ run</span>
-          <span>esc close</span>
-        </div>
+        onChange={(e) => {
+          setQuery(e.target.value);
+          setSelected(0);
+        }}
+      />
+      <div className="pal-list" ref={listRef}>
+        {rows.map((row, i) => (
+          <button
+            key={row.key}
+            type="button"
+            data-idx={i}
+            className={`pal-item${row.kind === "add" ? " pal-add" : ""}${i === index ? " selected" : ""}`}
+            disabled={busy}
+            onMouseMove={() => i !== index && setSelected(i)}
+            onClick={() => void choose(row)}
+          >
+            {row.kind === "add" ? (
+              <QuickAddRow parsed={row.parsed} />
+            ) : (
+              <>
+                <span
+                  className={row.kind === "resume" ? "pal-ico resume" : "pal-ico"}
+                  style={row.kind === "resume" && row.color ? { color: projectColor(row.color) } : undefined}
+                >
+                  <Icon name={row.icon} size={15} />
+                </span>
+                <span className="pal-text">
+                  <span className="pal-label">{row.label}</span>
+                  {row.sub !== undefined && <span className="pal-sub">{row.sub}</span>}
+                </span>
+                {row.hint && <kbd className="kbd">{row.hint}</kbd>}
+              </>
+            )}
+          </button>
+        ))}
       </div>
-    </div>
+      <div className="pal-foot muted">
+        <span>↑↓ navigate</span>
+        <span>↵ run</span>
+        <span>esc close</span>
+      </div>
+    </Modal>
   );
 }

@@ -5,6 +5,7 @@ import { useLatest } from "../async/latest";
 import type { AllTimeStats } from "../api/types";
 import { useToday } from "../clock/useClock";
 import { Icon } from "../design/Icon";
+import { IconButton } from "../design/IconButton";
 import { formatDuration } from "../format/format";
 import { lastAnswer } from "../store/lastAnswer";
 import { RECORDS, allTimeRecords } from "../store/viewLoads";
@@ -69,9 +70,7 @@ export function WeeklyRecapCard() {
           {records.length > 0 && <span className="recap-records">{" · New record: " + records.join(", ")}</span>}
         </div>
       </div>
-      <button type="button" className="icon-btn review-close" title="Dismiss" aria-label="Dismiss" onClick={dismiss}>
-        <Icon name="close" size={15} />
-      </button>
+      <IconButton icon="close" label="Dismiss" size={15} className="review-close" onClick={dismiss} />
     </div>
   );
 }

@@ -6,6 +6,7 @@ import type { ActivitySegment } from "../api/types";
 import { errorText } from "../bridge";
 import { useHourKey } from "../clock/useClock";
 import { Icon } from "../design/Icon";
+import { IconButton } from "../design/IconButton";
 import { DraftTimesheetDialog } from "../draft/DraftTimesheetDialog";
 import { dayLabel } from "../format/format";
 import { reloadAfterWrite } from "../store/afterWrite";
@@ -162,16 +163,14 @@ export function DailyReviewCard() {
             Accept all
           </button>
         </div>
-        <button
-          type="button"
-          className="icon-btn review-close"
-          title="Not today"
-          aria-label="Not today"
+        <IconButton
+          icon="close"
+          label="Not today"
+          size={15}
+          className="review-close"
           disabled={busy}
           onClick={() => decide(review.day, "dismissed")}
-        >
-          <Icon name="close" size={15} />
-        </button>
+        />
       </div>
     );
   }

@@ -5,6 +5,7 @@ import { useEffect, useReducer, useRef } from "react";
 import { checkForUpdate, downloadAndInstall, relaunch, type UpdateOffer } from "../api/shell";
 import { errorText } from "../bridge";
 import { Icon } from "../design/Icon";
+import { IconButton } from "../design/IconButton";
 import { readStored, writeStored } from "../store/storage";
 import { showToast } from "../store/store";
 import {
@@ -122,9 +123,7 @@ export function UpdateBanner() {
           </button>
         )}
         {phase !== "downloading" && (
-          <button className="icon-btn" title="Not now" aria-label="Not now" onClick={dismiss}>
-            <Icon name="close" size={15} />
-          </button>
+          <IconButton icon="close" label="Not now" size={15} onClick={dismiss} />
         )}
       </div>
     </div>

@@ -5,6 +5,7 @@ import { useLatest } from "../../async/latest";
 import type { ActivitySegment } from "../../api/types";
 import { BarList } from "../../charts/BarList";
 import { Icon } from "../../design/Icon";
+import { IconButton } from "../../design/IconButton";
 import { DraftTimesheetDialog } from "../../draft/DraftTimesheetDialog";
 import { EntryEditor, type EntryDraft } from "../../entry-editor/EntryEditor";
 import { isoAt } from "../../format/dates";
@@ -84,20 +85,14 @@ export function ActivityView() {
             Draft timesheet
           </button>
           <div className="day-nav">
-            <button type="button" className="icon-btn" aria-label="Previous day" title="Previous day" onClick={() => setOffset((o) => o - 1)}>
-              <Icon name="chevronLeft" size={16} />
-            </button>
+            <IconButton icon="chevronLeft" label="Previous day" onClick={() => setOffset((o) => o - 1)} />
             <span className="day-nav-label">{dayLabel(day.key)}</span>
-            <button
-              type="button"
-              className="icon-btn"
-              aria-label="Next day"
-              title="Next day"
+            <IconButton
+              icon="chevronRight"
+              label="Next day"
               disabled={offset >= 0}
               onClick={() => setOffset((o) => Math.min(0, o + 1))}
-            >
-              <Icon name="chevronRight" size={16} />
-            </button>
+            />
           </div>
         </div>
       </div>
@@ -173,24 +168,12 @@ export function ActivityView() {
                   <span className="entry-range muted">{`${formatTime(isoAt(c.startMs))} – ${formatTime(isoAt(c.endMs))}`}</span>
                   <span className="entry-dur">{formatDuration(c.seconds)}</span>
                   <div className="entry-actions">
-                    <button
-                      type="button"
-                      className="icon-btn"
-                      title="Auto-assign this app/site to a project"
-                      aria-label="Auto-assign this app/site to a project"
+                    <IconButton
+                      icon="projects"
+                      label="Auto-assign this app/site to a project"
                       onClick={() => setRuleFor({ app: seg.app, detail })}
-                    >
-                      <Icon name="projects" size={16} />
-                    </button>
-                    <button
-                      type="button"
-                      className="icon-btn"
-                      title="Add as time entry"
-                      aria-label="Add as time entry"
-                      onClick={() => addAsEntry(seg)}
-                    >
-                      <Icon name="plus" size={16} />
-                    </button>
+                    />
+                    <IconButton icon="plus" label="Add as time entry" onClick={() => addAsEntry(seg)} />
                   </div>
                 </div>
               );

@@ -1,9 +1,10 @@
 // Makes an assignment rule from one activity segment: its site or its app
 // goes to a chosen project.
-import { useState, type MouseEvent } from "react";
+import { useState } from "react";
 import type { MatchType } from "../../api/types";
 import { errorText } from "../../bridge";
-import { useDialogLife } from "../../dialog/useDialogLife";
+import { useLatest } from "../../async/latest";
+import { Modal } from "../../dialog/Modal";
 import { ProjectSelect } from "../../entry-editor/ProjectSelect";
 import { isReloadFailed } from "../../store/afterWrite";
 import { showToast, useStore } from "../../store/store";
@@ -21,7 +22,7 @@ export function RuleDialog({ app, detail, onClose }: RuleDialogProps) {
   const [projectId, setProjectId] = useState<string | null>(null);
   const [saving, setSaving] = useState(false);
   const [error, setError] = useState<string | null>(null);
-  const { alive, overlay } = useDialogLife(onClose);
+  const latest = useLatest();
 
   async function save() {
     if (saving) return;
@@ -31,12 +32,13 @@ export function RuleDialog({ app, detail, onClose }: RuleDialogProps) {
     }
     setError(null);
     setSaving(true);
+    const shown = latest();
     const pattern = matchType === "domain" ? (site ?? "") : app;
     try {
       await useStore.getState().createRule(matchType, pattern, projectId);
-      if (alive.current) onClose();
+      if (shown()) onClose();
     } catch (e) {
-      if (!alive.current) return;
+      if (!shown()) return;
       if (isReloadFailed(e)) {
         showToast("error", e.message);
         onClose();
@@ -47,60 +49,54 @@ export function RuleDialog({ app, detail, onClose }: RuleDialogProps) {
     }
   }
 
-  const onOverlay = (e: MouseEvent) => {
-    if (e.target === e.currentTarget) onClose();
-  };
-
   return (
-    <div className="modal-overlay" ref={overlay} onClick={onOverlay}>
-      <div className="modal rule-modal" role="dialog" aria-modal="true" aria-label="Auto-assign rule">
-        <h2>Auto-assign rule</h2>
-        <p className="sub muted">
-          Time spent here will be suggested against this project when you draft a timesheet from your activity.
-        </p>
-        {site !== null ? (
-          <div className="field">
-            <span>Match</span>
-            <div className="seg-toggle">
-              <button
-                type="button"
-                className={matchType === "domain" ? "seg active" : "seg"}
-                aria-pressed={matchType === "domain"}
-                onClick={() => setMatchType("domain")}
-              >
-                {`Site · ${site}`}
-              </button>
-              <button
-                type="button"
-                className={matchType === "app" ? "seg active" : "seg"}
-                aria-pressed={matchType === "app"}
-                onClick={() => setMatchType("app")}
-              >
-                {`App · ${app}`}
-              </button>
-            </div>
-          </div>
-        ) : (
-          <div className="field">
-            <span>When this app is active</span>
-            <span className="pattern-chip">{app}</span>
-          </div>
-        )}
+    <Modal className="modal rule-modal" label="Auto-assign rule" onClose={onClose}>
+      <h2>Auto-assign rule</h2>
+      <p className="sub muted">
+        Time spent here will be suggested against this project when you draft a timesheet from your activity.
+      </p>
+      {site !== null ? (
         <div className="field">
-          <span>Assign to project</span>
-          <ProjectSelect value={projectId} onChange={setProjectId} includeArchived />
+          <span>Match</span>
+          <div className="seg-toggle">
+            <button
+              type="button"
+              className={matchType === "domain" ? "seg active" : "seg"}
+              aria-pressed={matchType === "domain"}
+              onClick={() => setMatchType("domain")}
+            >
+              {`Site · ${site}`}
+            </button>
+            <button
+              type="button"
+              className={matchType === "app" ? "seg active" : "seg"}
+              aria-pressed={matchType === "app"}
+              onClick={() => setMatchType("app")}
+            >
+              {`App · ${app}`}
+            </button>
+          </div>
         </div>
-        {error && <div className="form-error">{error}</div>}
-        <div className="modal-actions">
-          <span className="spacer" />
-          <button type="button" className="btn ghost" onClick={onClose}>
-            Cancel
-          </button>
-          <button type="button" className="btn primary" onClick={save} disabled={saving}>
-            Save rule
-          </button>
+      ) : (
+        <div className="field">
+          <span>When this app is active</span>
+          <span className="pattern-chip">{app}</span>
         </div>
+      )}
+      <div className="field">
+        <span>Assign to project</span>
+        <ProjectSelect value={projectId} onChange={setProjectId} includeArchived />
       </div>
-    </div>
+      {error && <div className="form-error">{error}</div>}
+      <div className="modal-actions">
+        <span className="spacer" />
+        <button type="button" className="btn ghost" onClick={onClose}>
+          Cancel
+        </button>
+        <button type="button" className="btn primary" onClick={save} disabled={saving}>
+          Save rule
+        </button>
+      </div>
+    </Modal>
   );
 }

@@ -250,3 +250,23 @@ test("a cleared custom day keeps the last valid day in the bounds", async () => 
   const last = sent[sent.length - 1];
   expect(last.from).toBe(new Date(2025, 2, 2).toISOString());
 });
+
+test("what was typed in the form outlives a look at the history", async () => {
+  render(<InvoicesView />);
+  await flush();
+  fireEvent.change(screen.getByLabelText("Client"), { target: { value: "Bolt" } });
+  fireEvent.change(screen.getByLabelText("Invoice #"), { target: { value: "INV-777" } });
+  fireEvent.click(screen.getByText("Add expense"));
+  fireEvent.change(screen.getByLabelText("Expense amount"), { target: { value: "20" } });
+  fireEvent.change(billTo(), { target: { value: "Typed address" } });
+  await flush();
+  fireEvent.click(screen.getByText("History"));
+  await flush();
+  expect(screen.queryByLabelText("Invoice #")).toBeNull();
+  fireEvent.click(screen.getByText("New"));
+  await flush();
+  expect((screen.getByLabelText("Client") as HTMLSelectElement).value).toBe("Bolt");
+  expect((screen.getByLabelText("Invoice #") as HTMLInputElement).value).toBe("INV-777");
+  expect((screen.getByLabelText("Expense amount") as HTMLInputElement).value).toBe("20");
+  expect(billTo().value).toBe("Typed address");
+});

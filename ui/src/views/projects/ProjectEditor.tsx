@@ -1,8 +1,9 @@
 // The dialog that creates or edits one project.
-import { useState, type FormEvent, type MouseEvent } from "react";
+import { useRef, useState, type FormEvent } from "react";
 import type { Project } from "../../api/types";
 import { errorText } from "../../bridge";
-import { useDialogLife } from "../../dialog/useDialogLife";
+import { useLatest } from "../../async/latest";
+import { Modal } from "../../dialog/Modal";
 import { isReloadFailed } from "../../store/afterWrite";
 import { showToast, useStore } from "../../store/store";
 import { DEFAULT_PROJECT_COLOR, PROJECT_COLORS } from "./palette";
@@ -25,7 +26,8 @@ export function ProjectEditor({ project, onClose }: ProjectEditorProps) {
   const [archived, setArchived] = useState(project?.archived ?? false);
   const [saving, setSaving] = useState(false);
   const [error, setError] = useState<string | null>(null);
-  const { first, alive, overlay } = useDialogLife(onClose);
+  const first = useRef<HTMLInputElement>(null);
+  const latest = useLatest();
 
   async function save(e: FormEvent) {
     e.preventDefault();
@@ -37,13 +39,14 @@ export function ProjectEditor({ project, onClose }: ProjectEditorProps) {
       return;
     }
     setSaving(true);
+    const shown = latest();
     const s = useStore.getState();
     try {
       if (project) await s.updateProject(project.id, r.input);
       else await s.createProject(r.input);
-      if (alive.current) onClose();
+      if (shown()) onClose();
     } catch (err) {
-      if (!alive.current) return;
+      if (!shown()) return;
       if (isReloadFailed(err)) {
         showToast("error", err.message);
         onClose();
@@ -54,77 +57,77 @@ export function ProjectEditor({ project, onClose }: ProjectEditorProps) {
     }
   }
 
-  const onOverlay = (e: MouseEvent) => {
-    if (e.target === e.currentTarget) onClose();
-  };
-
   return (
-    <div className="modal-overlay" ref={overlay} onClick={onOverlay}>
-      <form className="modal project-modal" role="dialog" aria-modal="true" aria-label={editing ? "Edit project" : "New project"} onSubmit={save}>
-        <h2>{editing ? "Edit project" : "New project"}</h2>
+    <Modal
+      className="modal project-modal"
+      label={editing ? "Edit project" : "New project"}
+      onSubmit={save}
+      onClose={onClose}
+      initialFocus={first}
+    >
+      <h2>{editing ? "Edit project" : "New project"}</h2>
+      <label className="field">
+        <span>Name</span>
+        <input value={name} onChange={(e) => setName(e.target.value)} placeholder="e.g. Website redesign" ref={first} />
+      </label>
+      <label className="field">
+        <span>Client (optional)</span>
+        <input value={client} onChange={(e) => setClient(e.target.value)} placeholder="e.g. Vantrell Inc." />
+      </label>
+      <div className="field">
+        <span>Color</span>
+        <div className="swatches">
+          {PROJECT_COLORS.map((c) => (
+            <button
+              key={c}
+              type="button"
+              className={c === color ? "swatch active" : "swatch"}
+              style={{ background: c }}
+              aria-label={c}
+              aria-pressed={c === color}
+              title={c}
+              onClick={() => setColor(c)}
+            />
+          ))}
+        </div>
+      </div>
+      <label className="field">
+        <span>Hourly rate (optional)</span>
+        <input value={rate} onChange={(e) => setRate(e.target.value)} inputMode="decimal" placeholder="e.g. 85" />
+      </label>
+      <div className="field-row">
         <label className="field">
-          <span>Name</span>
-          <input value={name} onChange={(e) => setName(e.target.value)} placeholder="e.g. Website redesign" ref={first} />
+          <span>Budget in hours (optional)</span>
+          <input value={budget} onChange={(e) => setBudget(e.target.value)} inputMode="decimal" placeholder="e.g. 20" />
         </label>
         <label className="field">
-          <span>Client (optional)</span>
-          <input value={client} onChange={(e) => setClient(e.target.value)} placeholder="e.g. Vantrell Inc." />
+          <span>Budget period</span>
+          <select
+            value={period}
+            onChange={(e) => setPeriod(e.target.value === "total" ? "total" : "month")}
+            disabled={budget.trim() === ""}
+          >
+            <option value="month">Per month</option>
+            <option value="total">Total</option>
+          </select>
         </label>
-        <div className="field">
-          <span>Color</span>
-          <div className="swatches">
-            {PROJECT_COLORS.map((c) => (
-              <button
-                key={c}
-                type="button"
-                className={c === color ? "swatch active" : "swatch"}
-                style={{ background: c }}
-                aria-label={c}
-                aria-pressed={c === color}
-                title={c}
-                onClick={() => setColor(c)}
-              />
-            ))}
-          </div>
-        </div>
-        <label className="field">
-          <span>Hourly rate (optional)</span>
-          <input value={rate} onChange={(e) => setRate(e.target.value)} inputMode="decimal" placeholder="e.g. 85" />
+      </div>
+      {editing && (
+        <label className="field-check">
+          <input type="checkbox" checked={archived} onChange={(e) => setArchived(e.target.checked)} />
+          <span>Archived (hidden from the timer)</span>
         </label>
-        <div className="field-row">
-          <label className="field">
-            <span>Budget in hours (optional)</span>
-            <input value={budget} onChange={(e) => setBudget(e.target.value)} inputMode="decimal" placeholder="e.g. 20" />
-          </label>
-          <label className="field">
-            <span>Budget period</span>
-            <select
-              value={period}
-              onChange={(e) => setPeriod(e.target.value === "total" ? "total" : "month")}
-              disabled={budget.trim() === ""}
-            >
-              <option value="month">Per month</option>
-              <option value="total">Total</option>
-            </select>
-          </label>
-        </div>
-        {editing && (
-          <label className="field-check">
-            <input type="checkbox" checked={archived} onChange={(e) => setArchived(e.target.checked)} />
-            <span>Archived (hidden from the timer)</span>
-          </label>
-        )}
-        {error && <div className="form-error">{error}</div>}
-        <div className="modal-actions">
-          <span className="spacer" />
-          <button type="button" className="btn ghost" onClick={onClose} disabled={saving}>
-            Cancel
-          </button>
-          <button type="submit" className="btn primary" disabled={saving}>
-            {saving ? "Saving…" : "Save"}
-          </button>
-        </div>
-      </form>
-    </div>
+      )}
+      {error && <div className="form-error">{error}</div>}
+      <div className="modal-actions">
+        <span className="spacer" />
+        <button type="button" className="btn ghost" onClick={onClose} disabled={saving}>
+          Cancel
+        </button>
+        <button type="submit" className="btn primary" disabled={saving}>
+          {saving ? "Saving…" : "Save"}
+        </button>
+      </div>
+    </Modal>
   );
 }

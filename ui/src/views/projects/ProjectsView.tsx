@@ -5,6 +5,7 @@ import { useLatest } from "../../async/latest";
 import { confirmDialog } from "../../api/shell";
 import type { Project, ProjectTotal } from "../../api/types";
 import { Icon } from "../../design/Icon";
+import { IconButton } from "../../design/IconButton";
 import { formatDuration } from "../../format/format";
 import { lastAnswer } from "../../store/lastAnswer";
 import { PROJECT_TOTALS, projectTotals } from "../../store/viewLoads";
@@ -57,12 +58,8 @@ function ProjectRow({ project: p, month, allTime, tracked, onEdit }: RowProps) {
       <span className="project-total muted">{formatDuration(tracked.get(p.id) ?? 0)} tracked</span>
       <span className="project-rate muted">{p.hourly_rate != null ? `${p.hourly_rate}/hr` : "—"}</span>
       <div className="entry-actions">
-        <button type="button" className="icon-btn" title="Edit" aria-label="Edit" onClick={edit}>
-          <Icon name="edit" size={16} />
-        </button>
-        <button type="button" className="icon-btn danger" title="Delete" aria-label="Delete" onClick={() => void remove()}>
-          <Icon name="trash" size={16} />
-        </button>
+        <IconButton icon="edit" label="Edit" onClick={edit} />
+        <IconButton icon="trash" label="Delete" danger onClick={remove} />
       </div>
     </div>
   );

@@ -1,5 +1,5 @@
 // The auto-assignment rules, each with its project and a delete button.
-import { Icon } from "../../design/Icon";
+import { IconButton } from "../../design/IconButton";
 import { projectColor } from "../../design/projectColor";
 import { showFailure, useStore } from "../../store/store";
 
@@ -29,14 +29,13 @@ export function RulesSection() {
                   <span className="rule-dot" style={{ background: p ? projectColor(p.color) : "var(--border)" }} />
                   {p ? p.name : "—"}
                 </span>
-                <button
-                  className="icon-btn danger"
-                  title="Delete rule"
-                  aria-label="Delete rule"
+                <IconButton
+                  icon="trash"
+                  label="Delete rule"
+                  size={15}
+                  danger
                   onClick={() => useStore.getState().deleteRule(r.id).catch(showFailure)}
-                >
-                  <Icon name="trash" size={15} />
-                </button>
+                />
               </div>
             );
           })}

@@ -1,12 +1,13 @@
 // Exports the user's own finished entries of a period as a team timesheet.
-import { useState } from "react";
+import { useRef, useState } from "react";
 import { exportTeamTimesheet } from "../../api/commands";
 import { saveDialog } from "../../api/shell";
+import { useLatest } from "../../async/latest";
 import { errorText } from "../../bridge";
+import { Modal } from "../../dialog/Modal";
 import { showToast, useStore } from "../../store/store";
 import { currentMonthKeys, PERIOD_LABELS, periodBounds, type PeriodKey } from "../invoices/period";
 import { suggestedFileName } from "./summary";
-import { useDialogLife } from "../../dialog/useDialogLife";
 
 export const TEAM_FILTERS = [{ name: "Team timesheet", extensions: ["bcteam"] }];
 
@@ -16,7 +17,8 @@ export function TeamExportDialog({ onClose }: { onClose(): void }) {
   const [days, setDays] = useState(() => currentMonthKeys(new Date()));
   const [busy, setBusy] = useState(false);
   const [error, setError] = useState<string | null>(null);
-  const { first, alive, overlay } = useDialogLife(onClose);
+  const first = useRef<HTMLInputElement>(null);
+  const latest = useLatest();
 
   async function run() {
     if (busy) return;
@@ -25,6 +27,7 @@ export function TeamExportDialog({ onClose }: { onClose(): void }) {
       setError("Enter your name.");
       return;
     }
+    const shown = latest();
     try {
       const bounds = periodBounds(period, days.from, days.to, new Date());
       const path = await saveDialog({ defaultPath: suggestedFileName(name), filters: TEAM_FILTERS });
@@ -35,78 +38,70 @@ export function TeamExportDialog({ onClose }: { onClose(): void }) {
       const to = bounds.to.toISOString();
       await exportTeamTimesheet(path, name, from, to);
       showToast("success", "Approved timesheet exported — send the file to your team lead.");
-      if (alive.current) onClose();
+      if (shown()) onClose();
     } catch (e) {
-      if (!alive.current) return;
+      if (!shown()) return;
       setError(errorText(e));
       setBusy(false);
     }
   }
 
   return (
-    <div className="modal-overlay" ref={overlay} onClick={onClose}>
-      <div
-        className="modal team-modal"
-        role="dialog"
-        aria-modal="true"
-        aria-labelledby="team-export-title"
-        onClick={(e) => e.stopPropagation()}
+    <Modal className="modal team-modal" labelledBy="team-export-title" onClose={onClose} initialFocus={first}>
+      <h2 id="team-export-title">Export approved timesheet</h2>
+      <p className="sub muted">
+        Shares only your completed time entries (project, description, hours) for the period — never
+        activity, window titles, or screenshots.
+      </p>
+      <form
+        onSubmit={(e) => {
+          e.preventDefault();
+          void run();
+        }}
       >
-        <h2 id="team-export-title">Export approved timesheet</h2>
-        <p className="sub muted">
-          Shares only your completed time entries (project, description, hours) for the period — never
-          activity, window titles, or screenshots.
-        </p>
-        <form
-          onSubmit={(e) => {
-            e.preventDefault();
-            void run();
-          }}
-        >
-          <label className="field">
-            <span>Your name</span>
-            <input
-              ref={first}
-              type="text"
-              value={name}
-              placeholder="e.g. Maya Okafor"
-              onChange={(e) => setName(e.target.value)}
-            />
-          </label>
-          <label className="field">
-            <span>Period</span>
-            <select value={period} onChange={(e) => setPeriod(e.target.value as PeriodKey)}>
-              {(Object.keys(PERIOD_LABELS) as PeriodKey[]).map((k) => (
-                <option key={k} value={k}>
-                  {PERIOD_LABELS[k]}
-                </option>
-              ))}
-            </select>
-          </label>
-          {period === "custom" && (
-            <div className="field-row">
-              <label className="field">
-                <span>From</span>
-                <input type="date" value={days.from} onChange={(e) => setDays({ ...days, from: e.target.value })} />
-              </label>
-              <label className="field">
-                <span>To</span>
-                <input type="date" value={days.to} onChange={(e) => setDays({ ...days, to: e.target.value })} />
-              </label>
-            </div>
-          )}
-          {error && <div className="form-error">{error}</div>}
-          <div className="modal-actions">
-            <span className="spacer" />
-            <button type="button" className="btn ghost" disabled={busy} onClick={onClose}>
-              Cancel
-            </button>
-            <button type="submit" className="btn primary" disabled={busy}>
-              Export timesheet
-            </button>
+        <label className="field">
+          <span>Your name</span>
+          <input
+            ref={first}
+            type="text"
+            value={name}
+            placeholder="e.g. Maya Okafor"
+            onChange={(e) => setName(e.target.value)}
+          />
+        </label>
+        <label className="field">
+          <span>Period</span>
+          <select value={period} onChange={(e) => setPeriod(e.target.value as PeriodKey)}>
+            {(Object.keys(PERIOD_LABELS) as PeriodKey[]).map((k) => (
+              <option key={k} value={k}>
+                {PERIOD_LABELS[k]}
+              </option>
+            ))}
+          </select>
+        </label>
+        {period === "custom" && (
+          <div className="field-row">
+            <label className="field">
+              <span>From</span>
+              <input type="date" value={days.from} onChange={(e) => setDays({ ...days, from: e.target.value })} />
+            </label>
+            <label className="field">
+              <span>To</span>
+              <input type="date" value={days.to} onChange={(e) => setDays({ ...days, to: e.target.value })} />
+            </label>
           </div>
-        </form>
-      </div>
-    </div>
+        )}
+        {error && <div className="form-error">{error}</div>}
+        <div className="modal-actions">
+          <span className="spacer" />
+          <button type="button" className="btn ghost" disabled={busy} onClick={onClose}>
+            Cancel
+          </button>
+          <button type="submit" className="btn primary" disabled={busy}>
+            Export timesheet
+          </button>
+        </div>
+      </form>
+    </Modal>
   );
 }

@@ -2,13 +2,16 @@
 // the export of the user's own. Every text from a teammate's file is shown
 // as text.
 import { useEffect, useMemo, useState } from "react";
+import { useLatest } from "../../async/latest";
 import { deleteTeamMember, importTeamTimesheet, listTeamSummary } from "../../api/commands";
 import { switchAnswer, TEAM_SUMMARY, teamList } from "../../store/viewLoads";
 import type { TeamMemberRow, TeamSummaryAnswer } from "../../api/types";
 import { confirmDialog, openDialog } from "../../api/shell";
 import { errorText } from "../../bridge";
 import { BarList } from "../../charts/BarList";
+import { HistoryRow } from "../../design/HistoryRow";
 import { Icon } from "../../design/Icon";
+import { IconButton } from "../../design/IconButton";
 import { formatAmount, formatDuration } from "../../format/format";
 import { showFailure, showToast } from "../../store/store";
 import { teamSummary } from "./summary";
@@ -30,22 +33,20 @@ export function TeamView() {
   const members = answer.members;
   const summary = useMemo(() => teamSummary(answer.members, answer.rows), [answer]);
 
-  async function load() {
+  // Of overlapping loads (the first one, one after an import or a removal) the latest counts.
+  const latest = useLatest();
+  async function load(first = false) {
+    const current = latest();
     try {
-      setAnswer(await listTeamSummary());
+      const a = await (first ? teamList() : listTeamSummary());
+      if (current()) setAnswer(a);
     } catch {
       // the previous list stays
     }
   }
 
   useEffect(() => {
-    let live = true;
-    teamList()
-      .then((a) => live && setAnswer(a))
-      .catch(() => {});
-    return () => {
-      live = false;
-    };
+    void load(true);
   }, []);
 
   async function importTeammate() {
@@ -127,24 +128,18 @@ export function TeamView() {
             <div className="section-title">By member</div>
             <div className="rule-list">
               {members.map((m) => (
-                <div className="inv-hist-row" key={m.id}>
-                  <div className="inv-hist-main">
-                    <div className="inv-hist-num">{m.member}</div>
-                    <div className="inv-hist-sub muted">
+                <HistoryRow
+                  key={m.id}
+                  title={m.member}
+                  sub={
+                    <>
                       {localDate(m.from_ts)} – {localDate(m.to_ts)}
-                    </div>
-                  </div>
-                  <div className="inv-hist-total">{formatDuration(m.total_seconds)}</div>
-                  <button
-                    type="button"
-                    className="icon-btn danger"
-                    title="Remove"
-                    aria-label="Remove"
-                    onClick={() => void remove(m)}
-                  >
-                    <Icon name="trash" size={16} />
-                  </button>
-                </div>
+                    </>
+                  }
+                  total={formatDuration(m.total_seconds)}
+                >
+                  <IconButton icon="trash" label="Remove" danger onClick={() => void remove(m)} />
+                </HistoryRow>
               ))}
             </div>
           </div>

@@ -7,7 +7,7 @@ import type { TimeEntry } from "../../api/types";
 import { useLatest } from "../../async/latest";
 import { useMinute, useToday } from "../../clock/useClock";
 import { isActivateKey } from "../../dialog/activateKey";
-import { Icon } from "../../design/Icon";
+import { IconButton } from "../../design/IconButton";
 import { EntryEditor, type EntryDraft } from "../../entry-editor/EntryEditor";
 import { dateKeyOf, pad2 } from "../../format/dates";
 import { dayLabel, formatDuration } from "../../format/format";
@@ -231,27 +231,31 @@ export function TimelineView() {
         <div className="head-tools">
           <div className="day-nav">
             <span className="zoom-label muted">Zoom</span>
-            <button className="icon-btn" title="Zoom out (−)" disabled={zoom === 0} onClick={() => changeZoom(-1)}>
-              <Icon name="minus" size={15} />
-            </button>
+            <IconButton
+              icon="minus"
+              label="Zoom out (−)"
+              size={15}
+              disabled={zoom === 0}
+              onClick={() => changeZoom(-1)}
+            />
             <span className="zoom-level">{zoomFactor(zoom)}</span>
-            <button className="icon-btn" title="Zoom in (+)" disabled={zoom === MAX_ZOOM} onClick={() => changeZoom(1)}>
-              <Icon name="plus" size={15} />
-            </button>
+            <IconButton
+              icon="plus"
+              label="Zoom in (+)"
+              size={15}
+              disabled={zoom === MAX_ZOOM}
+              onClick={() => changeZoom(1)}
+            />
           </div>
           <div className="day-nav">
-            <button className="icon-btn" title="Previous day" onClick={() => setDayOffset((o) => o - 1)}>
-              <Icon name="chevronLeft" size={16} />
-            </button>
+            <IconButton icon="chevronLeft" label="Previous day" onClick={() => setDayOffset((o) => o - 1)} />
             <span className="day-nav-label">{dayName(dayStartMs, dayOffset)}</span>
-            <button
-              className="icon-btn"
-              title="Next day"
+            <IconButton
+              icon="chevronRight"
+              label="Next day"
               disabled={dayOffset >= 0}
               onClick={() => setDayOffset((o) => Math.min(0, o + 1))}
-            >
-              <Icon name="chevronRight" size={16} />
-            </button>
+            />
           </div>
         </div>
       </div>

@@ -2,7 +2,7 @@
 // range, duration (live while running), resume and delete.
 import type { TimeEntry } from "../../api/types";
 import { isActivateKey } from "../../dialog/activateKey";
-import { Icon } from "../../design/Icon";
+import { IconButton } from "../../design/IconButton";
 import { elapsedSeconds } from "../../format/dates";
 import { formatDuration, formatTimeRange } from "../../format/format";
 import { showFailure, useStore } from "../../store/store";
@@ -51,25 +51,18 @@ export function EntryRow({ entry, onOpen }: { entry: TimeEntry; onOpen: (entry: 
       <span className="entry-dur">{duration(now)}</span>
       <div className="entry-actions">
         {!isRunning && (
-          <button
-            type="button"
-            className="icon-btn"
-            title="Resume"
-            aria-label="Resume"
+          <IconButton
+            icon="resume"
+            label="Resume"
             onClick={() => useStore.getState().startTimer(entry.project_id, entry.description).catch(showFailure)}
-          >
-            <Icon name="resume" size={16} />
-          </button>
+          />
         )}
-        <button
-          type="button"
-          className="icon-btn danger"
-          title="Delete"
-          aria-label="Delete"
+        <IconButton
+          icon="trash"
+          label="Delete"
+          danger
           onClick={() => useStore.getState().deleteEntry(entry.id).catch(showFailure)}
-        >
-          <Icon name="trash" size={16} />
-        </button>
+        />
       </div>
     </div>
   );
