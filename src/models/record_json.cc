@@ -99,6 +99,7 @@ void to_json(Json& j, const AllTimeStats& r) {
   j["longest_session_seconds"] = r.longest_session_seconds;
   j["longest_session_day"] = json_opt(r.longest_session_day);
   j["longest_streak_days"] = r.longest_streak_days;
+  j["current_streak_days"] = r.current_streak_days;
 }
 
 std::vector<InvoiceLine> read_invoice_lines(std::string_view text) {

@@ -2,7 +2,8 @@
 // the set minutes, and a break is counted down after it.
 import { useEffect, useRef, useState } from "react";
 import { errorText } from "../bridge";
-import { showToast, useStore } from "../store/store";
+import { useStore } from "../store/store";
+import { showToast } from "../store/toasts";
 import { notifyUser } from "./notifyUser";
 
 export const FOCUS_TICK_MS = 1000;

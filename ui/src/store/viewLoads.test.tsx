@@ -39,7 +39,7 @@ describe("a view switch", () => {
   it.each([
     ["reports", ["daily_totals", "all_time_stats"]],
     ["projects", ["project_totals"]],
-    ["timer", ["daily_totals"]],
+    ["timer", ["all_time_stats"]],
     ["team", ["list_team_summary"]],
     ["invoices", ["list_invoices"]],
     ["settings", ["get_sync_info", "app.version"]],

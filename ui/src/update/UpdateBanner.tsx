@@ -6,7 +6,7 @@ import { checkForUpdate, downloadAndInstall, relaunch, type UpdateOffer } from "
 import { errorText } from "../bridge";
 import { Icon } from "../design/Icon";
 import { readStored, writeStored } from "../store/storage";
-import { showToast } from "../store/store";
+import { showToast } from "../store/toasts";
 import {
   bannerReducer,
   bannerTitle,

@@ -6,7 +6,8 @@ import { errorText } from "../../bridge";
 import { useDialogLife } from "../../dialog/useDialogLife";
 import { ProjectSelect } from "../../entry-editor/ProjectSelect";
 import { isReloadFailed } from "../../store/afterWrite";
-import { showToast, useStore } from "../../store/store";
+import { useStore } from "../../store/store";
+import { showToast } from "../../store/toasts";
 import "./activity.css";
 
 export interface RuleDialogProps {

@@ -27,7 +27,8 @@ import {
 import { errorText } from "../../bridge";
 import { Icon } from "../../design/Icon";
 import { localDayKey } from "../../format";
-import { showFailure, showToast, useStore } from "../../store/store";
+import { useStore } from "../../store/store";
+import { showFailure, showToast } from "../../store/toasts";
 import { billToReducer, initialBillTo } from "./billTo";
 import {
   clientsOf,

@@ -10,7 +10,7 @@ import { errorText } from "../../bridge";
 import { BarList } from "../../charts/BarList";
 import { Icon } from "../../design/Icon";
 import { formatAmount, formatDuration } from "../../format";
-import { showFailure, showToast } from "../../store/store";
+import { showFailure, showToast } from "../../store/toasts";
 import { teamSummary } from "./summary";
 import { TEAM_FILTERS, TeamExportDialog } from "./TeamExportDialog";
 import "./team.css";

@@ -4,7 +4,8 @@ import type { TimeEntry } from "../../api/types";
 import { isActivateKey } from "../../dialog/activateKey";
 import { Icon } from "../../design/Icon";
 import { elapsedSeconds, formatDuration, formatTimeRange } from "../../format";
-import { showFailure, useStore } from "../../store/store";
+import { useStore } from "../../store/store";
+import { showFailure } from "../../store/toasts";
 import { useNow } from "./useNow";
 import { projectColor } from "../../design/projectColor";
 

@@ -5,7 +5,8 @@ import type { TimeEntry } from "../../api/types";
 import { Icon } from "../../design/Icon";
 import { ProjectSelect } from "../../entry-editor/ProjectSelect";
 import { elapsedSeconds, formatClock } from "../../format";
-import { showFailure, useStore } from "../../store/store";
+import { useStore } from "../../store/store";
+import { showFailure } from "../../store/toasts";
 import { clockWidth, startProjectId } from "./timerMath";
 import { onTick, useNow } from "./useNow";
 
