@@ -26,6 +26,8 @@ export interface Answers {
   kept: Map<string, KeptAnswer>;
   // Asks a view switch started that no view has taken over yet (viewLoads.ts).
   started: Map<string, StartedAsk>;
+  // Asks of the views still in flight, for another view asking the same.
+  pending: Map<string, StartedAsk>;
   // The range each kept year of day totals was read over, with its stamp.
   yearRanges: Map<string, { stamp: number; from: string; to: string }>;
   // For each step of the totals stamp, the times whose days can have
@@ -36,6 +38,7 @@ export interface Answers {
 export const newAnswers = (): Answers => ({
   kept: new Map(),
   started: new Map(),
+  pending: new Map(),
   yearRanges: new Map(),
   steps: new Map(),
 });

@@ -30,12 +30,19 @@ import { useStore } from "./store";
 const answers = () => useStore.getState().answers;
 
 function ask<T>(key: string, stamp: number, load: () => Promise<T>, prefetch: boolean): Promise<T> {
-  const started = answers().started;
+  const { started, pending } = answers();
   const via = currentBridge();
   const day = localDayKey(new Date());
+  const same = (x: StartedAsk | undefined): x is StartedAsk =>
+    !!x && x.stamp === stamp && x.day === day && x.via === via;
   const s = started.get(key);
   started.delete(key);
-  if (!prefetch && s && s.stamp === stamp && s.day === day && s.via === via) return s.promise as Promise<T>;
+  if (!prefetch) {
+    // Views mounting together (the timer's strip and the recap) share one ask.
+    if (same(s)) return share(key, s) as Promise<T>;
+    const p = pending.get(key);
+    if (same(p)) return p.promise as Promise<T>;
+  }
   let promise: Promise<T>;
   try {
     promise = load().then((v) => keepAnswer(key, stamp, v));
@@ -52,8 +59,20 @@ function ask<T>(key: string, stamp: number, load: () => Promise<T>, prefetch: bo
       () => started.get(key) === s && started.delete(key),
     );
     started.set(key, s);
+  } else {
+    share(key, { via, stamp, day, promise });
   }
   return promise;
+}
+
+// Lets views that ask for `key` while the ask is in flight take its answer.
+function share(key: string, a: StartedAsk): Promise<unknown> {
+  const pending = answers().pending;
+  const mine = { via: a.via, stamp: a.stamp, day: a.day, promise: a.promise };
+  pending.set(key, mine);
+  const done = () => pending.get(key) === mine && pending.delete(key);
+  a.promise.then(done, done);
+  return a.promise;
 }
 
 /**
