@@ -232,6 +232,7 @@ struct Fields<AllTimeStats> {
       field("longest_session_seconds", &AllTimeStats::longest_session_seconds),
       field("longest_session_day", &AllTimeStats::longest_session_day),
       field("longest_streak_days", &AllTimeStats::longest_streak_days),
+      field("current_streak_days", &AllTimeStats::current_streak_days),
   };
 };
 

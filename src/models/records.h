@@ -103,6 +103,9 @@ struct AllTimeStats {
   int64_t longest_session_seconds = 0;
   OptText longest_session_day;
   int64_t longest_streak_days = 0;
+  // Days in a row with time up to today, or up to yesterday while today has
+  // none yet (a run is not broken before its day is over).
+  int64_t current_streak_days = 0;
   bool operator==(const AllTimeStats&) const = default;
 };
 

@@ -297,19 +297,22 @@ AllTimeStats HistoryCache::answer_days(sqlite::Conn& c, const Clock& clock) {
         ++it;
       }
     }
-    if (answer_ && !waiting) return *answer_;
+    // The current streak counts from today: an answer of another day is not kept.
+    const local::Date day = stats_parts::today(clock);
+    if (answer_ && !waiting && answer_day_ == day) return *answer_;
     stats_parts::Longest longest;
     if (!f_.longest.empty()) {
       longest.seconds = f_.longest.begin()->seconds;
       longest.start = f_.longest.begin()->start;
     }
     if (!waiting) {
-      answer_ = stats_parts::summarise(c, f_.days, f_.sessions > 0, longest);
+      answer_ = stats_parts::summarise(c, f_.days, f_.sessions > 0, longest, day);
+      answer_day_ = day;
       return *answer_;
     }
     DayMap days = f_.days;
     for (const auto& [d, secs] : overlay) days[d] += secs;
-    return stats_parts::summarise(c, days, f_.sessions > 0, longest);
+    return stats_parts::summarise(c, days, f_.sessions > 0, longest, day);
   } catch (...) {
     forget();
     throw;

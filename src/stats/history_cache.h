@@ -65,6 +65,7 @@ class HistoryCache {
   Instant until_at_;
   stats_parts::DayFinder finder_;
   std::optional<AllTimeStats> answer_;
+  local::Date answer_day_;  // the today answer_ counted its current streak from
 };
 
 // The cache kept with c, made on first use.

@@ -185,8 +185,24 @@ int64_t ProjectSum::rounded() const {
   return whole > INT64_MAX ? INT64_MAX : static_cast<int64_t>(whole);
 }
 
+local::Date today(const Clock& clock) {
+  auto sec = std::chrono::floor<std::chrono::seconds>(clock.now().time_since_epoch()).count();
+  return local::date_of(sec);
+}
+
+int64_t current_streak(const DayMap& days, const local::Date& today) {
+  auto active = [&](const local::Date& d) {
+    auto it = days.find(d);
+    return it != days.end() && it->second > 0;
+  };
+  local::Date day = active(today) ? today : local::add_days(today, -1);
+  int64_t n = 0;
+  for (; active(day); day = local::add_days(day, -1)) ++n;
+  return n;
+}
+
 AllTimeStats summarise(sqlite::Conn& c, const DayMap& days, bool any_session,
-                       const Longest& longest) {
+                       const Longest& longest, const local::Date& today) {
   AllTimeStats out;
   if (any_session && !longest.seconds)
     throw Error("Invalid column type Null at index: 0, name: secs");
@@ -214,6 +230,7 @@ AllTimeStats summarise(sqlite::Conn& c, const DayMap& days, bool any_session,
     out.longest_streak_days = std::max(out.longest_streak_days, streak);
     prev_day = n;
   }
+  out.current_streak_days = current_streak(days, today);
   if (!days.empty()) out.first_day = local::format_date(days.begin()->first);
   if (best_day) out.best_day = DayTotal{local::format_date(best_day->first), best_day->second};
 
@@ -292,7 +309,7 @@ AllTimeStats fresh_all_time_stats(sqlite::Conn& c, const Clock& clock) {
       longest.start = st.text(0);
     }
   }
-  return stats_parts::summarise(c, split.take(), any_session, longest);
+  return stats_parts::summarise(c, split.take(), any_session, longest, stats_parts::today(clock));
 }
 
 }  // namespace bc::commands

@@ -59,14 +59,14 @@ TEST(RecordWriter, StatsNestDayTotals) {
   EXPECT_EQ(text_of(Json(empty)),
             R"({"total_seconds":0,"active_days":0,"first_day":null,"best_day":null,)"
             R"("best_week":null,"longest_session_seconds":0,"longest_session_day":null,)"
-            R"("longest_streak_days":0})");
+            R"("longest_streak_days":0,"current_streak_days":0})");
   AllTimeStats full{-1, 2, "2024-01-01", DayTotal{"2024-01-02", 7200},
-                    DayTotal{"2024-01-01", 9000}, 3600, "2024-01-02", 2};
+                    DayTotal{"2024-01-01", 9000}, 3600, "2024-01-02", 2, 1};
   EXPECT_EQ(text_of(Json(full)),
             R"({"total_seconds":-1,"active_days":2,"first_day":"2024-01-01",)"
             R"("best_day":{"day":"2024-01-02","seconds":7200},)"
             R"("best_week":{"day":"2024-01-01","seconds":9000},"longest_session_seconds":3600,)"
-            R"("longest_session_day":"2024-01-02","longest_streak_days":2})");
+            R"("longest_session_day":"2024-01-02","longest_streak_days":2,"current_streak_days":1})");
   EXPECT_EQ(text_of(Json(std::vector<ProjectTotal>{{"p", 5}})), R"([{"project_id":"p","seconds":5}])");
 }
 

@@ -81,6 +81,8 @@ export interface AllTimeStats {
   longest_session_seconds: number;
   longest_session_day: string | null;
   longest_streak_days: number;
+  // Days in a row with time up to today (or yesterday while today has none).
+  current_streak_days: number;
 }
 
 export interface InvoiceLine {

@@ -6,13 +6,14 @@ import { entry } from "../test/records";
 import { installFakeBridge, type FakeBridge } from "../test/fakeBridge";
 import { resetStore } from "../test/storeReset";
 import { FocusSessions } from "./FocusSessions";
+import { useToasts } from "../store/toasts";
 
 const T0 = Date.parse("2024-05-06T09:00:00.000Z");
 let fake: FakeBridge;
 let running: TimeEntry | null;
 
 const later = (ms: number) => act(async () => void (await vi.advanceTimersByTimeAsync(ms)));
-const toasts = () => useStore.getState().toasts.map((t) => [t.kind, t.text]);
+const toasts = () => useToasts.getState().toasts.map((t) => [t.kind, t.text]);
 const notes = () => fake.calls.filter((c) => c[0] === "notification.notify").map((c) => c[1].title);
 const stops = () => fake.names().filter((n) => n === "stop_timer").length;
 const startRunning = (startMs = Date.now()) =>

@@ -4,7 +4,8 @@
 import { useEffect, useRef, useState } from "react";
 import { errorText } from "../bridge";
 import { watch } from "../clock/clock";
-import { showToast, useStore } from "../store/store";
+import { useStore } from "../store/store";
+import { showToast } from "../store/toasts";
 import { notifyUser } from "./notifyUser";
 
 export function FocusSessions() {

@@ -7,6 +7,7 @@ import { entry } from "../test/records";
 import { installFakeBridge, type FakeBridge } from "../test/fakeBridge";
 import { resetStore } from "../test/storeReset";
 import { IdleWatcher } from "./IdleWatcher";
+import { useToasts } from "../store/toasts";
 
 const T0 = Date.parse("2024-05-06T14:00:00.000Z");
 let fake: FakeBridge;
@@ -105,7 +106,7 @@ describe("IdleWatcher", () => {
     await awayFor(360);
     await act(async () => void fireEvent.click(screen.getByText("Discard idle time")));
     expect(screen.getByRole("dialog")).toBeTruthy();
-    expect(useStore.getState().toasts.map((t) => [t.kind, t.text])).toEqual([["error", "database is locked"]]);
+    expect(useToasts.getState().toasts.map((t) => [t.kind, t.text])).toEqual([["error", "database is locked"]]);
   });
 
   it("a prompt is dropped when its entry stops; the next timer shows none", async () => {

@@ -5,6 +5,7 @@ import { deferred, installFakeBridge, type FakeBridge } from "../test/fakeBridge
 import { resetStore } from "../test/storeReset";
 import { BackupDialog } from "./BackupDialog";
 import { onBackupRestored } from "./restored";
+import { useToasts } from "../store/toasts";
 
 let fake: FakeBridge;
 beforeEach(() => {
@@ -26,7 +27,7 @@ const type = (label: string, text: string) =>
   fireEvent.change(screen.getByLabelText(label), { target: { value: text } });
 const primary = () => document.querySelector<HTMLButtonElement>(".btn.primary")!;
 const flush = () => act(async () => {});
-const toasts = () => useStore.getState().toasts.map((t) => t.text);
+const toasts = () => useToasts.getState().toasts.map((t) => t.text);
 
 test.each([
   ["", "", "Enter a passphrase."],

@@ -44,7 +44,11 @@ beforeEach(() => {
       { day: "2024-05-18", seconds: 3600 },
       { day: "2024-05-19", seconds: 7200 },
     ],
-    all_time_stats: () => null,
+    // The core's streak: Saturday and Sunday, also on Monday before any time.
+    all_time_stats: () => ({
+      total_seconds: 10800, active_days: 2, first_day: "2024-05-18", best_day: null, best_week: null,
+      longest_session_seconds: 7200, longest_session_day: "2024-05-19", longest_streak_days: 2, current_streak_days: 2,
+    }),
     list_activity: () => [],
     list_entries: () => useStore.getState().entries,
     get_running_entry: () => useStore.getState().running,

@@ -5,6 +5,7 @@ import { useStore } from "../store/store";
 import { at, project, rule, seg } from "../views/activity/testFixtures";
 import { DraftTimesheetDialog } from "./DraftTimesheetDialog";
 import { deferred, installFakeBridge } from "../test/fakeBridge";
+import { useToasts, resetToasts } from "../store/toasts";
 
 const P = project("P", "Site", "Vantrell");
 const Q = project("Q", "Ads");
@@ -22,7 +23,8 @@ const segments = [
 ];
 
 beforeEach(() => {
-  useStore.setState({ projects: [P, Q], rules: [rule("app", "Code", "P"), rule("app", "Figma", "Q")], entries: [], toasts: [] });
+  useStore.setState({ projects: [P, Q], rules: [rule("app", "Code", "P"), rule("app", "Figma", "Q")], entries: [] });
+  resetToasts();
 });
 afterEach(cleanup);
 
@@ -91,7 +93,7 @@ describe("DraftTimesheetDialog", () => {
     const onClose = open();
     fireEvent.click(addButton());
     await waitFor(() =>
-      expect(useStore.getState().toasts.map((t) => t.text)).toEqual([
+      expect(useToasts.getState().toasts.map((t) => t.text)).toEqual([
         "Could not add entries: End time must be at or after the start time.",
       ]),
     );
@@ -107,7 +109,7 @@ describe("DraftTimesheetDialog", () => {
     });
     open();
     fireEvent.change(screen.getByLabelText("Assign news.example to project"), { target: { value: "Q" } });
-    await waitFor(() => expect(useStore.getState().toasts.map((t) => t.text)).toEqual(["Could not create rule: pattern is required"]));
+    await waitFor(() => expect(useToasts.getState().toasts.map((t) => t.text)).toEqual(["Could not create rule: pattern is required"]));
     expect(fake.named("create_rule")[0].args).toEqual({ matchType: "domain", pattern: "news.example", projectId: "Q" });
   });
 

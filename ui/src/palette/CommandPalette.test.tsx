@@ -6,6 +6,7 @@ import type { Project, TimeEntry } from "../api/types";
 import { useStore } from "../store/store";
 import { installFakeBridge, type FakeBridge } from "../test/fakeBridge";
 import { CommandPalette } from "./CommandPalette";
+import { useToasts, resetToasts } from "../store/toasts";
 
 const project = (id: string, name: string, client: string | null = null): Project => ({
   id,
@@ -46,8 +47,8 @@ beforeEach(() => {
     projects: [project("ads", "Ads"), project("sup", "Support", "Kestrel"), project("web", "Website", "Kestrel")],
     entries: [done("e1", "standup", "sup")],
     running: null,
-    toasts: [],
   });
+  resetToasts();
 });
 afterEach(() => {
   cleanup();
@@ -56,7 +57,7 @@ afterEach(() => {
 
 const field = () => screen.getByPlaceholderText(/^Add time, jump anywhere/) as HTMLInputElement;
 const rows = () => [...document.querySelectorAll(".pal-item")];
-const toasts = () => useStore.getState().toasts.map((t) => [t.kind, t.text]);
+const toasts = () => useToasts.getState().toasts.map((t) => [t.kind, t.text]);
 
 describe("CommandPalette", () => {
   it("opens with the action, the views and recent work, the first row selected", () => {

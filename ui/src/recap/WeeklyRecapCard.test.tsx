@@ -15,7 +15,7 @@ const entry = (start: string, end: string | null): TimeEntry => ({
 });
 const stats = (p: Partial<AllTimeStats> = {}): AllTimeStats => ({
   total_seconds: 1, active_days: 1, first_day: null, best_day: null, best_week: null,
-  longest_session_seconds: 0, longest_session_day: null, longest_streak_days: 0, ...p,
+  longest_session_seconds: 0, longest_session_day: null, longest_streak_days: 0, current_streak_days: 0, ...p,
 });
 const week = [entry(t(5, 9), t(5, 17, 5)), entry(t(6, 9), t(6, 10)), entry(new Date(2026, 3, 28, 9).toISOString(), new Date(2026, 3, 28, 9, 30).toISOString())];
 

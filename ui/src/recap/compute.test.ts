@@ -77,7 +77,7 @@ describe("recapRecords", () => {
   const r = computeRecap([e(t(5, 9), t(5, 10))], now)!;
   const stats = (p: Partial<AllTimeStats>): AllTimeStats => ({
     total_seconds: 1, active_days: 1, first_day: null, best_day: null, best_week: null,
-    longest_session_seconds: 0, longest_session_day: null, longest_streak_days: 0, ...p,
+    longest_session_seconds: 0, longest_session_day: null, longest_streak_days: 0, current_streak_days: 0, ...p,
   });
   it.each([
     ["nothing loaded", null, []],

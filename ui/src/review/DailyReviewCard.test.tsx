@@ -6,6 +6,7 @@ import { useStore } from "../store/store";
 import { at, project, rule, seg, timeEntry } from "../views/activity/testFixtures";
 import { DailyReviewCard } from "./DailyReviewCard";
 import { decisionFor, REVIEW_STORAGE_KEY } from "./reviewRecord";
+import { useToasts, resetToasts } from "../store/toasts";
 
 const A = project("a", "Alpha");
 const segments = [seg("Code", at(9), at(10)), seg("Code", at(13), at(13, 30))];
@@ -15,7 +16,8 @@ beforeEach(() => {
   vi.setSystemTime(at(18));
   localStorage.removeItem(REVIEW_STORAGE_KEY);
   const settings = { ...useStore.getState().settings, dailyReviewEnabled: true, dailyReviewHour: 17 };
-  useStore.setState({ projects: [A], rules: [rule("app", "Code", "a")], entries: [], autoTracking: true, settings, toasts: [] });
+  useStore.setState({ projects: [A], rules: [rule("app", "Code", "a")], entries: [], autoTracking: true, settings });
+  resetToasts();
 });
 afterEach(() => {
   cleanup();
@@ -90,7 +92,7 @@ describe("DailyReviewCard", () => {
     render(<DailyReviewCard />);
     await waitFor(() => expect(title()).toBe("Today, already drafted"));
     fireEvent.click(screen.getByRole("button", { name: "Accept all" }));
-    await waitFor(() => expect(useStore.getState().toasts.map((t) => t.text)).toEqual(["Could not add entries: database is locked"]));
+    await waitFor(() => expect(useToasts.getState().toasts.map((t) => t.text)).toEqual(["Could not add entries: database is locked"]));
     expect(decisionFor("2024-05-15")).toBeNull();
     expect(title()).toBe("Today, already drafted");
     expect(screen.getByRole("button", { name: "Accept all" })).toHaveProperty("disabled", false);
@@ -130,6 +132,6 @@ describe("DailyReviewCard", () => {
     render(<DailyReviewCard />);
     await waitFor(() => expect(title()).toBe("Today, already drafted"));
     fireEvent.click(screen.getByRole("button", { name: "Review" }));
-    await waitFor(() => expect(useStore.getState().toasts.map((t) => t.text)).toEqual(["Could not load activity: invalid timestamp"]));
+    await waitFor(() => expect(useToasts.getState().toasts.map((t) => t.text)).toEqual(["Could not load activity: invalid timestamp"]));
   });
 });

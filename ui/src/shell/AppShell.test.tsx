@@ -12,8 +12,8 @@ import { AppShell } from "./AppShell";
 let fake: FakeBridge;
 let running: TimeEntry | null;
 
-// The store's reloads; the timer view asks for its day totals on its own.
-const storeCalls = (fake: FakeBridge) => fake.names().filter((c) => c !== "daily_totals");
+// The store's reloads; the timer view asks for its records on its own.
+const storeCalls = (fake: FakeBridge) => fake.names().filter((c) => c !== "all_time_stats");
 
 function setup(over: Record<string, (a: Record<string, unknown>) => unknown> = {}) {
   running = null;

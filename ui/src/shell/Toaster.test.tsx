@@ -1,6 +1,6 @@
 import { act, cleanup, fireEvent, render, screen } from "@testing-library/react";
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
-import { showToast, useStore } from "../store/store";
+import { showToast, useToasts } from "../store/toasts";
 import { resetStore } from "../test/storeReset";
 import { Toaster } from "./Toaster";
 
@@ -53,7 +53,7 @@ describe("Toaster", () => {
     expect(screen.getByText("<i>x</i>")).toBeTruthy();
     expect(document.querySelector("i")).toBeNull();
     act(() => vi.advanceTimersByTime(3800));
-    expect(useStore.getState().toasts).toEqual([]);
+    expect(useToasts.getState().toasts).toEqual([]);
     expect(document.querySelector(".toaster")).toBeNull();
   });
 });

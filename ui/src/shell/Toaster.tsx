@@ -1,6 +1,6 @@
 import { useEffect, useState } from "react";
 import { Icon } from "../design/Icon";
-import { dismissToast, subscribeToasts, type Toast } from "../store/store";
+import { dismissToast, subscribeToasts, type Toast } from "../store/toasts";
 
 const ICON = { error: "close", success: "shield" } as Record<string, string>;
 

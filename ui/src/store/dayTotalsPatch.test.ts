@@ -42,13 +42,14 @@ describe("dayRanges", () => {
 
 describe("spansBetween", () => {
   it("joins the steps, and knows nothing across a reload or a step it never saw", () => {
-    noteTotalsStep(1001, [{ lo: 1, hi: 2 }]);
-    noteTotalsStep(1002, []);
-    noteTotalsStep(1003, [{ lo: 5, hi: 6 }]);
-    expect(spansBetween(1000, 1003)).toEqual([{ lo: 1, hi: 2 }, { lo: 5, hi: 6 }]);
-    noteTotalsStep(1004, null);
-    expect(spansBetween(1002, 1004)).toBeNull();
-    expect(spansBetween(1004, 1006)).toBeNull();
+    const steps = new Map();
+    noteTotalsStep(steps, 1001, [{ lo: 1, hi: 2 }]);
+    noteTotalsStep(steps, 1002, []);
+    noteTotalsStep(steps, 1003, [{ lo: 5, hi: 6 }]);
+    expect(spansBetween(steps, 1000, 1003)).toEqual([{ lo: 1, hi: 2 }, { lo: 5, hi: 6 }]);
+    noteTotalsStep(steps, 1004, null);
+    expect(spansBetween(steps, 1002, 1004)).toBeNull();
+    expect(spansBetween(steps, 1004, 1006)).toBeNull();
   });
 });
 

@@ -8,6 +8,7 @@
 // can have changed, or null when it cannot know them (a reload).
 import type { DayTotal, TimeEntry } from "../api/types";
 import { addDays, localDayKey, startOfDay } from "../format/dates";
+import type { Answers } from "./answers";
 
 /** A stretch of time in ms, [lo, hi], whose days' totals a write can change. */
 export interface Span {
@@ -25,16 +26,14 @@ export interface DayRange {
 const MAX_DAYS = 31;
 const KEPT_STEPS = 64;
 
-const steps = new Map<number, Span[] | null>();
-
 /** Notes what the step to `stamp` changed: the spans, or null for unknown. */
-export function noteTotalsStep(stamp: number, spans: Span[] | null): void {
+export function noteTotalsStep(steps: Answers["steps"], stamp: number, spans: Span[] | null): void {
   steps.set(stamp, spans);
   steps.delete(stamp - KEPT_STEPS);
 }
 
 /** Every span of the steps after `from` up to `to`; null when one is unknown. */
-export function spansBetween(from: number, to: number): Span[] | null {
+export function spansBetween(steps: Answers["steps"], from: number, to: number): Span[] | null {
   const out: Span[] = [];
   for (let s = from + 1; s <= to; s++) {
     const spans = steps.get(s);

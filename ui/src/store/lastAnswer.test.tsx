@@ -5,7 +5,6 @@ import { act, cleanup, render } from "@testing-library/react";
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 import { setBridge } from "../bridge";
 import { deferred, installFakeBridge } from "../test/fakeBridge";
-import { installFakeCore } from "../test/fakeCore";
 import { entry } from "../test/records";
 import { resetStore } from "../test/storeReset";
 import { TodayStrip } from "../views/timer/TodayStrip";
@@ -50,14 +49,31 @@ describe("lastAnswer", () => {
 
 describe("a view with a kept answer", () => {
   const streak = () => document.querySelectorAll(".today-tile-value")[2].textContent;
+  const records = (current_streak_days: number) => ({
+    total_seconds: 3600, active_days: current_streak_days, first_day: "2026-05-13", best_day: null, best_week: null,
+    longest_session_seconds: 3600, longest_session_day: "2026-05-13", longest_streak_days: 2, current_streak_days,
+  });
 
   it("mounts filled, and after a write that changed finished entries waits for the fresh figure", async () => {
-    const day = (d: number) => new Date(2026, 4, d, 9).toISOString();
-    const core = installFakeCore([entry("a", day(13), new Date(2026, 4, 13, 10).toISOString())]);
-    let totals = [{ day: "2026-05-13", seconds: 3600 }];
+    const day = (d: number, h: number) => new Date(2026, 4, d, h).toISOString();
+    const run = entry("run", day(14, 12), null);
+    let running: unknown = null;
     const late = deferred<unknown>();
-    let answer: () => unknown = () => totals;
-    core.bridge.handlers.daily_totals = () => answer();
+    let answer: () => unknown = () => records(1);
+    installFakeBridge({
+      list_projects: () => [],
+      list_entries: () => [entry("a", day(13, 9), day(13, 10))],
+      get_running_entry: () => running,
+      all_time_stats: () => answer(),
+      start_timer: () => (running = run),
+      stop_timer: () => {
+        running = null;
+        return { ...run, end: new Date(2026, 4, 14, 12, 30).toISOString() };
+      },
+      get_auto_tracking: () => false,
+      get_browser_detail: () => false,
+      list_rules: () => [],
+    });
     await useStore.getState().init();
 
     render(<TodayStrip />);
@@ -76,8 +92,7 @@ describe("a view with a kept answer", () => {
     await useStore.getState().stopRunning();
     render(<TodayStrip />);
     expect(streak()).toBe("…");
-    totals = [...totals, { day: "2026-05-14", seconds: 1800 }];
-    await act(async () => late.resolve(totals));
+    await act(async () => late.resolve(records(2)));
     expect(streak()).toBe("2 days");
   });
 });

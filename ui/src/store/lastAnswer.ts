@@ -6,29 +6,22 @@
 // under any stamp, to a caller that brings it up to date). A fresh answer
 // equal to the kept one gives back the kept object, so the view does not
 // draw the same figures again.
-import { currentBridge, type Bridge } from "../bridge";
+import { currentBridge } from "../bridge";
 import { localDayKey } from "../format/dates";
+import { useStore } from "./store";
 
-interface Kept {
-  via: Bridge | null;
-  stamp: number;
-  day: string;
-  value: unknown;
-  text: string;
-}
-
-const kept = new Map<string, Kept>();
+const kept = () => useStore.getState().answers.kept;
 
 /** The answer kept for `key` read at `stamp` today, if any. */
 export function lastAnswer<T>(key: string, stamp: number): T | undefined {
-  const k = kept.get(key);
+  const k = kept().get(key);
   if (!k || k.stamp !== stamp || k.day !== localDayKey(new Date()) || k.via !== currentBridge()) return undefined;
   return k.value as T;
 }
 
 /** The answer kept for `key` today under whatever stamp, with that stamp. */
 export function keptAnswer<T>(key: string): { stamp: number; value: T } | undefined {
-  const k = kept.get(key);
+  const k = kept().get(key);
   if (!k || k.day !== localDayKey(new Date()) || k.via !== currentBridge()) return undefined;
   return { stamp: k.stamp, value: k.value as T };
 }
@@ -39,16 +32,16 @@ export function keepAnswer<T>(key: string, stamp: number, value: T): T {
   try {
     text = JSON.stringify(value);
   } catch {
-    kept.delete(key);
+    kept().delete(key);
     return value;
   }
   const day = localDayKey(new Date());
   const via = currentBridge();
-  const k = kept.get(key);
+  const k = kept().get(key);
   if (k && k.text === text && k.via === via) {
-    kept.set(key, { ...k, stamp, day });
+    kept().set(key, { ...k, stamp, day });
     return k.value as T;
   }
-  kept.set(key, { via, stamp, day, value, text });
+  kept().set(key, { via, stamp, day, value, text });
   return value;
 }

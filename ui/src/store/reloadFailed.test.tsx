@@ -14,6 +14,7 @@ import { RuleDialog } from "../views/activity/RuleDialog";
 import { at, project, rule, seg, timeEntry } from "../views/activity/testFixtures";
 import { ProjectEditor } from "../views/projects/ProjectEditor";
 import { useStore } from "./store";
+import { useToasts, resetToasts } from "./toasts";
 
 const P = project("p", "Alpha");
 const TEXT = "Saved, but the list could not be reloaded: database is locked";
@@ -23,7 +24,8 @@ beforeEach(() => {
   vi.setSystemTime(at(18));
   localStorage.removeItem(REVIEW_STORAGE_KEY);
   const settings = { ...useStore.getState().settings, dailyReviewEnabled: true, dailyReviewHour: 17 };
-  useStore.setState({ projects: [P], rules: [rule("app", "Code", "p")], entries: [], running: null, autoTracking: true, settings, toasts: [] });
+  useStore.setState({ projects: [P], rules: [rule("app", "Code", "p")], entries: [], running: null, autoTracking: true, settings });
+  resetToasts();
 });
 afterEach(() => {
   cleanup();
@@ -121,7 +123,7 @@ describe("a stored write whose reload fails", () => {
     form.submit();
     await waitFor(() => expect(onClose).toHaveBeenCalledTimes(1));
     expect(fake.named(form.write)).toHaveLength(1);
-    expect(useStore.getState().toasts.map((t) => t.text)).toEqual([TEXT]);
+    expect(useToasts.getState().toasts.map((t) => t.text)).toEqual([TEXT]);
     expect(document.querySelector(".form-error")).toBeNull();
   });
 
@@ -130,7 +132,7 @@ describe("a stored write whose reload fails", () => {
     render(<DailyReviewCard />);
     await waitFor(() => expect(screen.queryByRole("button", { name: "Accept all" })).not.toBeNull());
     click("Accept all");
-    await waitFor(() => expect(useStore.getState().toasts.map((t) => t.text)).toEqual([TEXT]));
+    await waitFor(() => expect(useToasts.getState().toasts.map((t) => t.text)).toEqual([TEXT]));
     expect(fake.named("create_entries")).toHaveLength(1);
     expect(screen.queryByRole("button", { name: "Accept all" })).toBeNull();
   });

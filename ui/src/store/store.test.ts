@@ -8,7 +8,7 @@ import { resetStore } from "../test/storeReset";
 import { DEFAULT_SETTINGS } from "./settings";
 import { errorText } from "../bridge";
 import { isReloadFailed } from "./afterWrite";
-import { subscribeToasts, useStore } from "./store";
+import { useStore } from "./store";
 
 const initial = useStore.getState();
 const reset = resetStore;
@@ -258,38 +258,5 @@ describe("the entry window", () => {
     });
     expect(useStore.getState().running).toEqual(old);
     expect(useStore.getState().entries).toEqual([]);
-  });
-});
-
-describe("toasts", () => {
-  it("numbers toasts from 1, keeps the last four and tells every listener", () => {
-    vi.useFakeTimers();
-    const seen: number[][] = [];
-    const stop = subscribeToasts((t) => seen.push(t.map((x) => x.id)));
-    const { showToast } = useStore.getState();
-    for (let i = 0; i < 5; i++) showToast("info", `t${i}`);
-    expect(useStore.getState().toasts.map((t) => t.id)).toEqual([2, 3, 4, 5]);
-    expect(seen[0]).toEqual([]);
-    expect(seen[seen.length - 1]).toEqual([2, 3, 4, 5]);
-    stop();
-    useStore.getState().dismissToast(3);
-    expect(seen[seen.length - 1]).toEqual([2, 3, 4, 5]);
-  });
-
-  it("removes info after 3.8 s and errors after 6 s; a toast pushed out stays gone", () => {
-    vi.useFakeTimers();
-    const { showToast } = useStore.getState();
-    showToast("info", "first");
-    showToast("error", "bad");
-    for (let i = 0; i < 3; i++) showToast("success", `s${i}`);
-    expect(useStore.getState().toasts.map((t) => t.text)).toEqual(["bad", "s0", "s1", "s2"]);
-    vi.advanceTimersByTime(3799);
-    expect(useStore.getState().toasts).toHaveLength(4);
-    vi.advanceTimersByTime(1);
-    expect(useStore.getState().toasts.map((t) => t.text)).toEqual(["bad"]);
-    vi.advanceTimersByTime(6000 - 3800 - 1);
-    expect(useStore.getState().toasts).toHaveLength(1);
-    vi.advanceTimersByTime(1);
-    expect(useStore.getState().toasts).toEqual([]);
   });
 });

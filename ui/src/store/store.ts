@@ -1,18 +1,27 @@
 // The main window's shared state. Views select single fields; code outside
 // drawing reads useStore.getState() and calls its actions. Every write goes
 // through a command and then reloads the fields it can have changed (an
-// entry write patches the entries and the running entry from the command's
-// answer instead, when it can); a failed command changes nothing and rejects
-// with the command's text, a failed reload after a stored write rejects with
-// a ReloadFailed.
+// entry write puts in place its answer and the rows read back after it,
+// readBack.ts); a failed command changes nothing and rejects with the
+// command's text, a failed reload after a stored write rejects with a
+// ReloadFailed.
 import { create } from "zustand";
 import * as api from "../api/commands";
 import { errorText } from "../bridge";
 import type { AssignmentRule, MatchType, Project, ProjectInput, TimeEntry } from "../api/types";
 import { reloadAfterWrite } from "./afterWrite";
+import { newAnswers, type Answers } from "./answers";
 import { noteTotalsStep } from "./dayTotalsPatch";
 import { entryWindow, type EntryRange } from "./entryWindow";
-import { afterCreate, afterDelete, afterStart, afterStop, afterUpdate, type EntryPatch, type EntryState } from "./entryPatch";
+import {
+  applyAnswers,
+  isEntry,
+  isReadBack,
+  runningStarts,
+  type EntryPatch,
+  type ReadBack,
+  type Written,
+} from "./readBack";
 import { loadSettings, saveSettings, type UiSettings } from "./settings";
 import { settledOrAfter } from "./settledOrAfter";
 import { prefetchView } from "./viewLoads";
@@ -29,13 +38,6 @@ export const VIEW_IDS = [
 ] as const;
 export type ViewId = (typeof VIEW_IDS)[number];
 
-export type ToastKind = "success" | "error" | "info";
-export interface Toast {
-  id: number;
-  kind: ToastKind;
-  text: string;
-}
-
 // How long a view switch waits for the new view's answers; a slower answer
 // lets the view be drawn without it first.
 export const SWITCH_WAIT_MS = 250;
@@ -50,19 +52,13 @@ export function cancelViewSwitch(): void {
   switchSeq++;
 }
 
-export const TOAST_LIMIT = 4;
-export const toastLifetimeMs = (kind: ToastKind) => (kind === "error" ? 6000 : 3800);
-
-export interface AppStore {
+export interface AppState {
   view: ViewId;
   projects: Project[];
   entries: TimeEntry[];
   // The span `entries` was loaded for (null before the first load).
   entryRange: EntryRange | null;
   running: TimeEntry | null;
-  // Whether no entry runs in the core other than `running` (unknown, false,
-  // after a reload that found one running).
-  runningAlone: boolean;
   // Counts every change of the stored entries, including ones outside the
   // window: views that read entries of their own read them again.
   entryStamp: number;
@@ -76,9 +72,11 @@ export interface AppStore {
   browserDetail: boolean;
   rules: AssignmentRule[];
   quickAdd: boolean;
-  toasts: Toast[];
-  lastToastId: number;
+  // The views' kept answers and the store's notes for them.
+  answers: Answers;
+}
 
+export interface AppStore extends AppState {
   setView(view: ViewId): void;
   setQuickAdd(open: boolean): void;
   setSettings(patch: Partial<UiSettings>): void;
@@ -115,9 +113,30 @@ export interface AppStore {
   setAutoTracking(enabled: boolean): Promise<void>;
   setBrowserDetail(enabled: boolean): Promise<void>;
   projectById(id: string | null | undefined): Project | undefined;
-  showToast(kind: ToastKind, text: string): void;
-  dismissToast(id: number): void;
 }
+
+/** The state at page load, fresh (settings as stored). */
+export const initialState = (): AppState => ({
+  view: "timer",
+  projects: [],
+  entries: [],
+  entryRange: null,
+  running: null,
+  entryStamp: 0,
+  totalsStamp: 0,
+  ready: false,
+  error: null,
+  settings: loadSettings(),
+  autoTracking: false,
+  browserDetail: false,
+  rules: [],
+  quickAdd: false,
+  answers: newAnswers(),
+});
+
+// A new row's answer, when it is one.
+const written = (row: TimeEntry, created: boolean): Written | null =>
+  isEntry(row) ? { id: row.id, row, created } : null;
 
 // Waits for every reload started together and then fails with the first
 // failure that arrived, if any.
@@ -133,54 +152,57 @@ async function together(...tasks: Promise<unknown>[]): Promise<void> {
   if (first) throw (first as { e: unknown }).e;
 }
 
-// After an entry write that was stored: the patch worked out from its
-// answer, or the reload of the entries and the running entry when the answer
-// is not enough (a malformed answer counts as not enough). Called from the
+// After an entry write that was stored: the running entry and the rows at
+// the other running rows' starts read back together, and with the write's
+// answer put in place in one update. A malformed answer, or one that falls
+// outside the loaded range, reloads the window instead. Called from the
 // store's actions only.
-async function patchEntries(work: (s: EntryState) => EntryPatch | null): Promise<void> {
+async function afterEntryWrite(w: Written | null): Promise<void> {
   const s = useStore.getState();
-  let patch: EntryPatch | null = null;
-  try {
-    patch = work(s);
-  } catch (e) {
-    console.error("entry patch failed:", e);
+  if (!w || (w.row !== null && !isEntry(w.row)) || !s.entryRange) {
+    await reloadAfterWrite(together(s.refreshRunning(), s.refreshEntries()));
+    return;
   }
+  const starts = runningStarts(s, w.id);
+  let back: ReadBack;
+  try {
+    const [running, ...lists] = await Promise.all([
+      api.getRunningEntry(),
+      ...starts.map((t) => api.listEntries(t, t)),
+    ]);
+    back = { running, at: starts.map((start, i) => ({ start, rows: lists[i] })) };
+  } catch (e) {
+    // What the write answered stays in place; the rest is not reloaded.
+    const now = useStore.getState();
+    const patch = applyAnswers(now, w, { running: null, at: [] });
+    const running = now.running?.id === w.id ? (w.row?.end === null ? w.row : null) : now.running;
+    if (patch) stampEntries({ ...patch, running, totalsChanged: true, spans: null });
+    await reloadAfterWrite(Promise.reject(e));
+    return;
+  }
+  const patch = isReadBack(back) ? applyAnswers(useStore.getState(), w, back) : null;
   if (!patch) {
     await reloadAfterWrite(together(s.refreshRunning(), s.refreshEntries()));
     return;
   }
-  const p = patch;
+  stampEntries(patch);
+}
+
+// Puts entries and the running entry in place and counts the change.
+function stampEntries(p: EntryPatch): void {
   useStore.setState((now) => {
-    if (p.totalsChanged) noteTotalsStep(now.totalsStamp + 1, p.spans);
+    if (p.totalsChanged) noteTotalsStep(now.answers.steps, now.totalsStamp + 1, p.spans);
     return {
       entries: p.entries,
       running: p.running,
-      runningAlone: p.runningAlone,
       entryStamp: now.entryStamp + 1,
       totalsStamp: p.totalsChanged ? now.totalsStamp + 1 : now.totalsStamp,
     };
   });
-  if (p.askRunning) await reloadAfterWrite(s.refreshRunning());
 }
 
 export const useStore = create<AppStore>()((set, get) => ({
-  view: "timer",
-  projects: [],
-  entries: [],
-  entryRange: null,
-  running: null,
-  runningAlone: false,
-  entryStamp: 0,
-  totalsStamp: 0,
-  ready: false,
-  error: null,
-  settings: loadSettings(),
-  autoTracking: false,
-  browserDetail: false,
-  rules: [],
-  quickAdd: false,
-  toasts: [],
-  lastToastId: 0,
+  ...initialState(),
 
   setView(view) {
     if (switching?.view === view) return;
@@ -231,13 +253,13 @@ export const useStore = create<AppStore>()((set, get) => ({
     const range = entryWindow();
     const entries = await api.listEntries(range.from, range.to);
     set((s) => {
-      noteTotalsStep(s.totalsStamp + 1, null);
+      noteTotalsStep(s.answers.steps, s.totalsStamp + 1, null);
       return { entries, entryRange: range, entryStamp: s.entryStamp + 1, totalsStamp: s.totalsStamp + 1 };
     });
   },
   async refreshRunning() {
     const running = await api.getRunningEntry();
-    set({ running, runningAlone: running === null });
+    set({ running });
   },
   async refreshRules() {
     set({ rules: await api.listRules() });
@@ -245,13 +267,13 @@ export const useStore = create<AppStore>()((set, get) => ({
 
   async startTimer(projectId, description) {
     const started = await api.startTimer(projectId, description);
-    await patchEntries((s) => afterStart(s, started));
+    await afterEntryWrite(written(started, true));
   },
   async stopRunning() {
     const running = get().running;
     if (!running) return;
     const stopped = await api.stopTimer(running.id);
-    await patchEntries((s) => afterStop(s, stopped));
+    await afterEntryWrite(isEntry(stopped) && stopped.id === running.id ? { id: running.id, row: stopped, created: false } : null);
   },
 
   async createProject(input) {
@@ -270,15 +292,15 @@ export const useStore = create<AppStore>()((set, get) => ({
 
   async createEntry(projectId, description, start, end, billable, tags) {
     const created = await api.createEntry(projectId, description, start, end, billable, tags);
-    await patchEntries((s) => afterCreate(s, created));
+    await afterEntryWrite(written(created, true));
   },
   async updateEntry(id, projectId, description, start, end, billable, tags) {
     const updated = await api.updateEntry(id, projectId, description, start, end, billable, tags);
-    await patchEntries((s) => afterUpdate(s, updated));
+    await afterEntryWrite(isEntry(updated) && updated.id === id ? { id, row: updated, created: false } : null);
   },
   async deleteEntry(id) {
     await api.deleteEntry(id);
-    await patchEntries((s) => afterDelete(s, id));
+    await afterEntryWrite(typeof id === "string" ? { id, row: null, created: false } : null);
   },
 
   async createRule(matchType, pattern, projectId) {
@@ -304,29 +326,5 @@ export const useStore = create<AppStore>()((set, get) => ({
     return get().projects.find((p) => p.id === id);
   },
 
-  showToast(kind, text) {
-    const id = get().lastToastId + 1;
-    const toasts = [...get().toasts, { id, kind, text }].slice(-TOAST_LIMIT);
-    set({ toasts, lastToastId: id });
-    setTimeout(() => get().dismissToast(id), toastLifetimeMs(kind));
-  },
-  dismissToast(id) {
-    const toasts = get().toasts;
-    if (toasts.some((t) => t.id === id)) set({ toasts: toasts.filter((t) => t.id !== id) });
-  },
 }));
 
-export const showToast = (kind: ToastKind, text: string) => useStore.getState().showToast(kind, text);
-// A write that failed says so with its own text; the caller leaves what it
-// shows as stored.
-export const showFailure = (e: unknown) => showToast("error", errorText(e));
-export const dismissToast = (id: number) => useStore.getState().dismissToast(id);
-
-// Calls the listener at once with the current toasts and again after every
-// change of the list; returns the means to stop listening.
-export function subscribeToasts(listener: (toasts: Toast[]) => void): () => void {
-  listener(useStore.getState().toasts);
-  return useStore.subscribe((s, prev) => {
-    if (s.toasts !== prev.toasts) listener(s.toasts);
-  });
-}

@@ -5,6 +5,7 @@
 // range no longer asked for is dropped.
 import { useEffect, useState } from "react";
 import { listEntries } from "../api/commands";
+import { useLatest } from "../async/latest";
 import type { TimeEntry } from "../api/types";
 import { LEAD_MS, rangeCovers } from "./entryWindow";
 import { useStore } from "./store";
@@ -26,20 +27,19 @@ export function useRangeEntries(fromMs: number, toMs: number): TimeEntry[] | nul
   const own = readable && !rangeCovers(range, lo, hi);
   const [answer, setAnswer] = useState<Answer | null>(null);
 
+  const begin = useLatest();
+
   useEffect(() => {
     if (!own) return;
-    let live = true;
+    const latest = begin();
     listEntries(new Date(lo).toISOString(), new Date(hi).toISOString()).then(
-      (list) => live && setAnswer({ lo, hi, entries: list }),
+      (list) => latest() && setAnswer({ lo, hi, entries: list }),
       (e: unknown) => {
         console.error("list_entries failed:", e);
-        if (live) setAnswer({ lo, hi, entries: [] });
+        if (latest()) setAnswer({ lo, hi, entries: [] });
       },
     );
-    return () => {
-      live = false;
-    };
-  }, [own, lo, hi, entries, stamp]);
+  }, [own, lo, hi, entries, stamp, begin]);
 
   if (!own) return entries;
   return answer && answer.lo === lo && answer.hi === hi ? answer.entries : null;

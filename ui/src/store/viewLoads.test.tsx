@@ -39,7 +39,7 @@ describe("a view switch", () => {
   it.each([
     ["reports", ["daily_totals", "all_time_stats"]],
     ["projects", ["project_totals"]],
-    ["timer", ["daily_totals"]],
+    ["timer", ["all_time_stats"]],
     ["team", ["list_team_summary"]],
     ["invoices", ["list_invoices"]],
     ["settings", ["get_sync_info", "app.version"]],
@@ -104,5 +104,30 @@ describe("a view switch", () => {
     fake.handlers.project_totals = () => [];
     await expect(projectTotals(0)).resolves.toEqual([]);
     expect(fake.names()).toEqual(["project_totals", "project_totals"]);
+  });
+});
+
+describe("asks of views mounting together", () => {
+  it("share one ask while it is in flight, and the next one asks again", async () => {
+    const first = deferred<unknown>();
+    fake.handlers.project_totals = () => first.promise;
+    const a = projectTotals(0);
+    const b = projectTotals(0);
+    expect(fake.names()).toEqual(["project_totals"]);
+    first.resolve([{ project_id: "p", seconds: 60 }]);
+    await expect(Promise.all([a, b])).resolves.toEqual([[{ project_id: "p", seconds: 60 }], [{ project_id: "p", seconds: 60 }]]);
+    await projectTotals(0);
+    expect(fake.names()).toEqual(["project_totals", "project_totals"]);
+  });
+
+  it("of another stamp ask again, and a failure is each one's", async () => {
+    const first = deferred<unknown>();
+    fake.handlers.project_totals = () => first.promise;
+    const a = projectTotals(0);
+    const b = projectTotals(1);
+    expect(fake.names()).toEqual(["project_totals", "project_totals"]);
+    first.reject("database is locked");
+    await expect(a).rejects.toBe("database is locked");
+    await expect(b).rejects.toBe("database is locked");
   });
 });

@@ -17,32 +17,32 @@ import type {
   SyncInfo,
   TeamSummaryAnswer,
 } from "../api/types";
-import { currentBridge, type Bridge } from "../bridge";
+import { currentBridge } from "../bridge";
 import { addDays, localDayKey } from "../format/dates";
 import { shownDay } from "../views/activity/activityDay";
 import { clientsOf } from "../views/invoices/invoiceModel";
 import { periodBounds } from "../views/invoices/period";
 import { dayRanges, mergeDayTotals, spansBetween } from "./dayTotalsPatch";
+import type { StartedAsk } from "./answers";
 import { keepAnswer, keptAnswer, lastAnswer } from "./lastAnswer";
+import { useStore } from "./store";
 
-interface Started {
-  via: Bridge | null;
-  stamp: number;
-  day: string;
-  promise: Promise<unknown>;
-  // Set once the answer came.
-  answered?: { value: unknown };
-}
-
-// Asks a switch started that no view has taken over yet.
-const started = new Map<string, Started>();
+const answers = () => useStore.getState().answers;
 
 function ask<T>(key: string, stamp: number, load: () => Promise<T>, prefetch: boolean): Promise<T> {
+  const { started, pending } = answers();
   const via = currentBridge();
   const day = localDayKey(new Date());
+  const same = (x: StartedAsk | undefined): x is StartedAsk =>
+    !!x && x.stamp === stamp && x.day === day && x.via === via;
   const s = started.get(key);
   started.delete(key);
-  if (!prefetch && s && s.stamp === stamp && s.day === day && s.via === via) return s.promise as Promise<T>;
+  if (!prefetch) {
+    // Views mounting together (the timer's strip and the recap) share one ask.
+    if (same(s)) return share(key, s) as Promise<T>;
+    const p = pending.get(key);
+    if (same(p)) return p.promise as Promise<T>;
+  }
   let promise: Promise<T>;
   try {
     promise = load().then((v) => keepAnswer(key, stamp, v));
@@ -50,7 +50,7 @@ function ask<T>(key: string, stamp: number, load: () => Promise<T>, prefetch: bo
     promise = Promise.reject(e);
   }
   if (prefetch) {
-    const s: Started = { via, stamp, day, promise };
+    const s: StartedAsk = { via, stamp, day, promise };
     // Nobody may take a failed one over; its failure is the view's to show when it asks.
     promise.then(
       (value) => {
@@ -59,8 +59,20 @@ function ask<T>(key: string, stamp: number, load: () => Promise<T>, prefetch: bo
       () => started.get(key) === s && started.delete(key),
     );
     started.set(key, s);
+  } else {
+    share(key, { via, stamp, day, promise });
   }
   return promise;
+}
+
+// Lets views that ask for `key` while the ask is in flight take its answer.
+function share(key: string, a: StartedAsk): Promise<unknown> {
+  const pending = answers().pending;
+  const mine = { via: a.via, stamp: a.stamp, day: a.day, promise: a.promise };
+  pending.set(key, mine);
+  const done = () => pending.get(key) === mine && pending.delete(key);
+  a.promise.then(done, done);
+  return a.promise;
 }
 
 /**
@@ -69,23 +81,21 @@ function ask<T>(key: string, stamp: number, load: () => Promise<T>, prefetch: bo
  * first. Nothing for an ask of another stamp, day or bridge.
  */
 export function switchAnswer<T>(key: string, stamp = 0): T | undefined {
-  const s = started.get(key);
+  const s = answers().started.get(key);
   if (!s?.answered || s.stamp !== stamp || s.day !== localDayKey(new Date()) || s.via !== currentBridge()) return undefined;
   return s.answered.value as T;
 }
-
-// The range each kept year of day totals was read over, with its stamp.
-const yearRanges = new Map<string, { stamp: number; from: string; to: string }>();
 
 // Day totals from `daysBack` days ago to tomorrow, as a view reads them.
 // After entry writes only the days they touched are read again, over the
 // range the kept answer was read over (dayTotalsPatch.ts).
 function yearTotals(key: string, daysBack: number, stamp: number, prefetch: boolean): Promise<DayTotal[]> {
   return ask(key, stamp, () => {
+    const { yearRanges, steps } = answers();
     const kept = keptAnswer<DayTotal[]>(key);
     const range = yearRanges.get(key);
     if (kept && range && range.stamp === kept.stamp && kept.stamp < stamp) {
-      const spans = spansBetween(kept.stamp, stamp);
+      const spans = spansBetween(steps, kept.stamp, stamp);
       const days = spans && dayRanges(spans, range.from, range.to);
       if (days) {
         return Promise.all(days.map((d) => api.dailyTotals(d.from, d.to))).then((fresh) => {
@@ -104,17 +114,20 @@ function yearTotals(key: string, daysBack: number, stamp: number, prefetch: bool
   }, prefetch);
 }
 
-// The timer view's strip: the streak over the last year.
-export const TODAY_TOTALS = "today:daily_totals";
-export const todayTotals = (stamp: number, prefetch = false) => yearTotals(TODAY_TOTALS, 372, stamp, prefetch);
-
 // The reports' year of day totals.
 export const REPORT_TOTALS = "reports:daily_totals";
 export const reportTotals = (stamp: number, prefetch = false) => yearTotals(REPORT_TOTALS, 371, stamp, prefetch);
 
+// The records, and the current streak the timer view and the reports show.
 export const RECORDS = "all_time_stats";
 export function allTimeRecords(stamp: number, prefetch = false): Promise<AllTimeStats> {
   return ask(RECORDS, stamp, () => api.allTimeStats(), prefetch);
+}
+
+/** The current streak of the records; 0 without them or for a value that is not a count. */
+export function streakOf(records: AllTimeStats | null | undefined): number {
+  const n = records?.current_streak_days;
+  return typeof n === "number" && Number.isInteger(n) && n > 0 ? n : 0;
 }
 
 export const PROJECT_TOTALS = "project_totals";
@@ -186,8 +199,8 @@ export function prefetchView(view: string, stamp: number, projects: Project[] = 
     const asks = projectTotals(stamp, true);
     return current(PROJECT_TOTALS) ? null : asks;
   } else if (view === "timer") {
-    const asks = todayTotals(stamp, true);
-    return current(TODAY_TOTALS) ? null : asks;
+    const asks = allTimeRecords(stamp, true);
+    return current(RECORDS) ? null : asks;
   } else if (view === "team") {
     return teamList(true);
   } else if (view === "invoices") {

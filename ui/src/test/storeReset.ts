@@ -1,26 +1,11 @@
-// Puts the store back into its state at page load (actions stay).
+// Puts the store and the toast queue back into their state at page load
+// (actions stay).
 import { DEFAULT_SETTINGS } from "../store/settings";
-import { cancelViewSwitch, useStore } from "../store/store";
+import { cancelViewSwitch, initialState, useStore } from "../store/store";
+import { resetToasts } from "../store/toasts";
 
 export function resetStore(): void {
   cancelViewSwitch();
-  useStore.setState({
-    view: "timer",
-    projects: [],
-    entries: [],
-    entryRange: null,
-    running: null,
-    runningAlone: false,
-    entryStamp: 0,
-    totalsStamp: 0,
-    ready: false,
-    error: null,
-    settings: { ...DEFAULT_SETTINGS },
-    autoTracking: false,
-    browserDetail: false,
-    rules: [],
-    quickAdd: false,
-    toasts: [],
-    lastToastId: 0,
-  });
+  useStore.setState({ ...initialState(), settings: { ...DEFAULT_SETTINGS } });
+  resetToasts();
 }

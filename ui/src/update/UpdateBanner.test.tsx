@@ -1,10 +1,10 @@
 import { act, cleanup, fireEvent, render, screen } from "@testing-library/react";
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
-import { useStore } from "../store/store";
 import { deferred, installFakeBridge, listenerCount, type FakeBridge } from "../test/fakeBridge";
 import { resetStore } from "../test/storeReset";
 import { DISMISSED_KEY } from "./bannerState";
 import { UpdateBanner } from "./UpdateBanner";
+import { useToasts } from "../store/toasts";
 
 const OFFER = {
   rid: 7,
@@ -16,7 +16,7 @@ const OFFER = {
 };
 
 let fake: FakeBridge;
-const toasts = () => useStore.getState().toasts.map((t) => [t.kind, t.text]);
+const toasts = () => useToasts.getState().toasts.map((t) => [t.kind, t.text]);
 const title = () => document.querySelector(".update-title")?.textContent;
 const later = (ms: number) => act(async () => void (await vi.advanceTimersByTimeAsync(ms)));
 const manualCheck = () => act(async () => void window.dispatchEvent(new Event("bc-check-updates")));

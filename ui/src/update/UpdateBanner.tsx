@@ -7,7 +7,7 @@ import { errorText } from "../bridge";
 import { Icon } from "../design/Icon";
 import { IconButton } from "../design/IconButton";
 import { readStored, writeStored } from "../store/storage";
-import { showToast } from "../store/store";
+import { showToast } from "../store/toasts";
 import {
   bannerReducer,
   bannerTitle,

@@ -15,6 +15,7 @@ import { SettingsView } from "./settings/SettingsView";
 import { TeamView } from "./team/TeamView";
 import { EntryRow } from "./timer/EntryRow";
 import { TimerBar } from "./timer/TimerBar";
+import { useToasts } from "../store/toasts";
 
 const invoice: InvoiceSummary = {
   id: "i1",
@@ -232,7 +233,7 @@ describe("a refused write says so", () => {
     await c.act();
     await settle();
     expect(fake.names()).toContain(c.command);
-    expect(useStore.getState().toasts.map((t) => [t.kind, t.text])).toEqual([["error", said]]);
+    expect(useToasts.getState().toasts.map((t) => [t.kind, t.text])).toEqual([["error", said]]);
     c.kept?.();
   });
 });

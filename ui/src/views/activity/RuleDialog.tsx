@@ -7,7 +7,8 @@ import { useLatest } from "../../async/latest";
 import { Modal } from "../../dialog/Modal";
 import { ProjectSelect } from "../../entry-editor/ProjectSelect";
 import { isReloadFailed } from "../../store/afterWrite";
-import { showToast, useStore } from "../../store/store";
+import { useStore } from "../../store/store";
+import { showToast } from "../../store/toasts";
 import "./activity.css";
 
 export interface RuleDialogProps {

@@ -7,7 +7,7 @@ import { errorText } from "../../bridge";
 import { HistoryRow } from "../../design/HistoryRow";
 import { IconButton } from "../../design/IconButton";
 import { localDayKey } from "../../format/dates";
-import { showFailure, showToast } from "../../store/store";
+import { showFailure, showToast } from "../../store/toasts";
 import { fixed, isOverdue } from "./invoiceModel";
 
 const STATUSES: [InvoiceStatus, string][] = [

@@ -6,6 +6,7 @@ import { deferred, installFakeBridge, type Deferred, type FakeBridge } from "../
 import { project } from "../../test/records";
 import { resetStore } from "../../test/storeReset";
 import { InvoicesView } from "./InvoicesView";
+import { useToasts } from "../../store/toasts";
 
 const line = { project: "Site", hours: 2, rate: 50, amount: 100 };
 const summary = (over: Partial<InvoiceSummary> = {}): InvoiceSummary => ({
@@ -49,7 +50,7 @@ afterEach(cleanup);
 const flush = () => act(async () => {});
 const saveButton = () => screen.getByText(/Save & open invoice/).closest("button") as HTMLButtonElement;
 const billTo = () => screen.getByLabelText("Bill-to details (address, email…)") as HTMLTextAreaElement;
-const toasts = () => useStore.getState().toasts.map((t) => t.text);
+const toasts = () => useToasts.getState().toasts.map((t) => t.text);
 const argsOf = (name: string) => fake.calls.filter((c) => c[0] === name).map((c) => c[1]);
 
 test("no client: only the head and the hint", async () => {

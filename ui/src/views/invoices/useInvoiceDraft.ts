@@ -8,7 +8,8 @@ import { exportInvoice, getClientBilling, previewInvoice, setClientBilling } fro
 import type { InvoiceInput, InvoiceLine, InvoiceSummary } from "../../api/types";
 import { openPath } from "../../api/shell";
 import { errorText } from "../../bridge";
-import { showToast, useStore } from "../../store/store";
+import { useStore } from "../../store/store";
+import { showToast } from "../../store/toasts";
 import {
   clientBilling,
   clientBillingKey,

@@ -2,6 +2,7 @@
 import { act, cleanup, fireEvent, render, screen } from "@testing-library/react";
 import { afterEach, beforeEach, describe, expect, it } from "vitest";
 import { useStore } from "../../store/store";
+import { useToasts } from "../../store/toasts";
 import { answerConfirm, installFakeBridge, type FakeBridge } from "../../test/fakeBridge";
 import { project } from "../../test/records";
 import { resetStore } from "../../test/storeReset";
@@ -49,7 +50,7 @@ describe("deleting a project", () => {
     render(<ProjectsView />);
     await remove();
     expect(fake.names()).not.toContain("delete_project");
-    expect(useStore.getState().toasts.map((t) => t.text)).toEqual(["dialogs are not allowed"]);
+    expect(useToasts.getState().toasts.map((t) => t.text)).toEqual(["dialogs are not allowed"]);
     expect(screen.getByText("Website")).toBeTruthy();
   });
 });

@@ -5,6 +5,7 @@ import { entryWindow } from "../../store/entryWindow";
 import { useStore } from "../../store/store";
 import { deferred, installFakeBridge, type FakeBridge } from "../../test/fakeBridge";
 import { ReportsView } from "./ReportsView";
+import { resetToasts, useToasts } from "../../store/toasts";
 
 // "Now" is Wednesday 13 May 2026, 15:00 local.
 const NOW = new Date(2026, 4, 13, 15);
@@ -21,14 +22,14 @@ const project = (p: Partial<Project>): Project => ({
 const stats: AllTimeStats = {
   total_seconds: 36000, active_days: 3, first_day: "2026-05-01", best_day: { day: "2026-05-12", seconds: 7200 },
   best_week: { day: "2026-05-04", seconds: 20000 }, longest_session_seconds: 5400, longest_session_day: "2026-05-12",
-  longest_streak_days: 2,
+  longest_streak_days: 2, current_streak_days: 0,
 };
 
 let fake: FakeBridge;
-let toasts: Array<[string, string]>;
+const toasts = () => useToasts.getState().toasts.map((t) => [t.kind, t.text]);
 beforeEach(() => {
   vi.useFakeTimers({ now: NOW, shouldAdvanceTime: true });
-  toasts = [];
+  resetToasts();
   fake = installFakeBridge({
     daily_totals: () => [],
     all_time_stats: () => stats,
@@ -40,7 +41,6 @@ beforeEach(() => {
     projects: [],
     rules: [],
     settings: { ...useStore.getState().settings, currency: "$", weeklyGoalHours: 30 },
-    showToast: (kind, text) => toasts.push([kind, text]),
   });
 });
 afterEach(() => {
@@ -87,14 +87,14 @@ describe("ReportsView", () => {
     expect(fake.names()).not.toContain("list_activity");
   });
 
-  it("drops a day-totals answer that arrives after a newer request", async () => {
+  it("drops a records answer that arrives after a newer request", async () => {
     const first = deferred<unknown>();
-    const answers = [first.promise, Promise.resolve([{ day: "2026-05-13", seconds: 60 }, { day: "2026-05-12", seconds: 60 }])];
-    fake.handlers.daily_totals = () => answers.shift();
+    const answers = [first.promise, Promise.resolve({ ...stats, current_streak_days: 2 })];
+    fake.handlers.all_time_stats = () => answers.shift();
     render(<ReportsView />);
     act(() => useStore.setState((s) => ({ entries: [entry({})], totalsStamp: s.totalsStamp + 1 })));
     await waitFor(() => expect(text(".hero-stat:last-child .hero-value")).toBe(" 2 days"));
-    await act(async () => first.resolve([]));
+    await act(async () => first.resolve({ ...stats, current_streak_days: 0 }));
     expect(text(".hero-stat:last-child .hero-value")).toBe(" 2 days");
   });
 
@@ -130,7 +130,7 @@ describe("ReportsView", () => {
     expect(save).toEqual({ defaultPath: "brindlecove-last7.csv", filters: [{ name: "CSV", extensions: ["csv"] }] });
     const args = fake.calls.find((c) => c[0] === "export_csv")![1];
     expect(args).toEqual({ path: "/tmp/out.csv", from: new Date(2026, 4, 7).toISOString(), to: new Date(2026, 4, 13, 23, 59, 59, 999).toISOString() });
-    expect(toasts).toEqual([]);
+    expect(toasts()).toEqual([]);
   });
 
   it("does nothing when the save dialog is cancelled, and reports a failed export", async () => {
@@ -145,7 +145,7 @@ describe("ReportsView", () => {
     expect(fake.names()).not.toContain("export_csv");
     fake.services["dialog.save"] = () => "/nope/out.csv";
     fireEvent.click(csv);
-    await waitFor(() => expect(toasts).toEqual([["error", "Export failed: No such file or directory"]]));
+    await waitFor(() => expect(toasts()).toEqual([["error", "Export failed: No such file or directory"]]));
     expect((csv as HTMLButtonElement).disabled).toBe(false);
   });
 
@@ -169,7 +169,7 @@ describe("ReportsView", () => {
     fake.services["opener.open_path"] = open;
     render(<ReportsView />);
     fireEvent.click(screen.getByRole("button", { name: "PDF" }));
-    await waitFor(() => expect(toasts).toEqual([["error", said]]));
+    await waitFor(() => expect(toasts()).toEqual([["error", said]]));
   });
 
   it("a custom range reaching past the store's window counts every entry the core holds for it", async () => {

@@ -17,9 +17,9 @@ import { Icon, type IconName } from "../../design/Icon";
 import { addDays, keyAtNoon, localDayKey, weekStart } from "../../format/dates";
 import { dayLabel, formatAmount, formatDuration, plural } from "../../format/format";
 import { lastAnswer } from "../../store/lastAnswer";
-import { useStreak } from "../../store/streak";
-import { REPORT_TOTALS, RECORDS, allTimeRecords, reportTotals } from "../../store/viewLoads";
+import { REPORT_TOTALS, RECORDS, allTimeRecords, reportTotals, streakOf } from "../../store/viewLoads";
 import { useStore } from "../../store/store";
+import { showToast } from "../../store/toasts";
 import { useRangeEntries } from "../../store/useRangeEntries";
 import { insightLines, type Piece } from "./insights";
 import { RANGES, computeRange, customRangeError, previousPeriod, rangeLabel, type RangeKey } from "./range";
@@ -88,7 +88,6 @@ export function ReportsView() {
   const goalHours = useStore((s) => s.settings.weeklyGoalHours);
   const currency = useStore((s) => s.settings.currency);
   const setView = useStore((s) => s.setView);
-  const showToast = useStore((s) => s.showToast);
 
   const [rangeKey, setRangeKey] = useState<RangeKey>("week");
   const [search, setSearch] = useState("");
@@ -102,9 +101,9 @@ export function ReportsView() {
   }
   const [busy, setBusy] = useState(false);
   const [totals, setTotals] = useState<DayTotal[]>(() => lastAnswer<DayTotal[]>(REPORT_TOTALS, totalsStamp) ?? []);
-  // The streak is not drawn before its day totals have answered once.
-  const [totalsLoaded, setTotalsLoaded] = useState(() => lastAnswer(REPORT_TOTALS, totalsStamp) !== undefined);
   const [stats, setStats] = useState<AllTimeStats | null>(() => lastAnswer<AllTimeStats>(RECORDS, totalsStamp) ?? null);
+  // The streak is not drawn before the records have answered once.
+  const [recordsLoaded, setRecordsLoaded] = useState(() => lastAnswer(RECORDS, totalsStamp) !== undefined);
   const [unbooked, setUnbooked] = useState(0);
   const beginTotals = useLatest();
   const beginUnbooked = useLatest();
@@ -121,7 +120,7 @@ export function ReportsView() {
   const index = useMemo(() => prepareReport(rangeEntries ?? [], projects, range), [rangeEntries, projects, range]);
   const report = useMemo(() => reportFor(index, search), [index, search]);
   const weekSeconds = useMemo(() => goalWeekSeconds(entries, weekStart(new Date())), [entries, today]);
-  const shownStreak = useStreak(totalsLoaded ? totals : null, totalsStamp);
+  const shownStreak = recordsLoaded ? streakOf(stats) : null;
   const streak = shownStreak ?? 0;
 
   // Day totals and records follow every change of the finished entries; an
@@ -130,14 +129,14 @@ export function ReportsView() {
     const live = beginTotals();
     reportTotals(totalsStamp)
       .then((t) => live() && setTotals(t))
-      .catch(() => live() && setTotals([]))
-      .finally(() => live() && setTotalsLoaded(true));
+      .catch(() => live() && setTotals([]));
     allTimeRecords(totalsStamp)
       .then((s) => live() && setStats(s))
       .catch((e: unknown) => {
         console.error("all_time_stats failed:", e);
         if (live()) setStats(null);
-      });
+      })
+      .finally(() => live() && setRecordsLoaded(true));
   }, [totalsStamp, today, beginTotals]);
 
   const empty = !loadingRange && report.totalSeconds === 0;

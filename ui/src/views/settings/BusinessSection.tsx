@@ -1,6 +1,7 @@
 // The business profile printed on invoices: logo, name, details, currency and payment link.
 import type { ChangeEvent } from "react";
-import { showToast, useStore } from "../../store/store";
+import { useStore } from "../../store/store";
+import { showToast } from "../../store/toasts";
 import { logoAccepted } from "./rules";
 
 export function BusinessSection() {

@@ -3,7 +3,8 @@ import * as api from "../../api/commands";
 import { confirmDialog, openDialog } from "../../api/shell";
 import { errorText } from "../../bridge";
 import { Icon } from "../../design/Icon";
-import { showToast, useStore } from "../../store/store";
+import { useStore } from "../../store/store";
+import { showToast } from "../../store/toasts";
 import { importConfirmText, importFilter, importToastText, type ImportKind } from "./rules";
 
 export async function runImport(kind: ImportKind): Promise<void> {

@@ -1,7 +1,8 @@
 // The auto-assignment rules, each with its project and a delete button.
 import { IconButton } from "../../design/IconButton";
 import { projectColor } from "../../design/projectColor";
-import { showFailure, useStore } from "../../store/store";
+import { useStore } from "../../store/store";
+import { showFailure } from "../../store/toasts";
 
 export function RulesSection() {
   const rules = useStore((s) => s.rules);

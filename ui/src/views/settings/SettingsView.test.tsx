@@ -5,10 +5,11 @@ import { answerConfirm, installFakeBridge, type FakeBridge } from "../../test/fa
 import { project } from "../../test/records";
 import { resetStore } from "../../test/storeReset";
 import { SettingsView } from "./SettingsView";
+import { useToasts } from "../../store/toasts";
 
 let fake: FakeBridge;
 let syncInfo: Record<string, unknown>;
-const toasts = () => useStore.getState().toasts.map((t) => [t.kind, t.text]);
+const toasts = () => useToasts.getState().toasts.map((t) => [t.kind, t.text]);
 const settle = () => act(async () => void (await new Promise((r) => setTimeout(r, 0))));
 const commands = () => fake.calls.filter(([n]) => !n.includes(".")).map(([n]) => n);
 

@@ -1,5 +1,6 @@
 // Automatic activity tracking and its browser-domain detail, switched in the shell.
-import { showFailure, useStore } from "../../store/store";
+import { useStore } from "../../store/store";
+import { showFailure } from "../../store/toasts";
 import { CheckField } from "./CheckField";
 
 export function TrackingSection() {

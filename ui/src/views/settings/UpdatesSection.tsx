@@ -1,7 +1,7 @@
 // A manual update check, answered by the update banner, and the running version.
 import { useEffect, useState } from "react";
 import { useLatest } from "../../async/latest";
-import { showToast } from "../../store/store";
+import { showToast } from "../../store/toasts";
 import { APP_VERSION, switchAnswer, versionText } from "../../store/viewLoads";
 
 const ignore = () => {};

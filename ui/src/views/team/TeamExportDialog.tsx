@@ -5,7 +5,8 @@ import { saveDialog } from "../../api/shell";
 import { useLatest } from "../../async/latest";
 import { errorText } from "../../bridge";
 import { Modal } from "../../dialog/Modal";
-import { showToast, useStore } from "../../store/store";
+import { useStore } from "../../store/store";
+import { showToast } from "../../store/toasts";
 import { currentMonthKeys, PERIOD_LABELS, periodBounds, type PeriodKey } from "../invoices/period";
 import { suggestedFileName } from "./summary";
 

@@ -5,6 +5,7 @@ import { useStore } from "../../store/store";
 import { answerConfirm, installFakeBridge, type FakeBridge } from "../../test/fakeBridge";
 import { resetStore } from "../../test/storeReset";
 import { TeamView } from "./TeamView";
+import { useToasts } from "../../store/toasts";
 
 const member = (id: string, name: string): TeamMemberRow => ({
   id,
@@ -33,7 +34,7 @@ afterEach(() => {
   vi.restoreAllMocks();
 });
 const flush = () => act(async () => {});
-const toasts = () => useStore.getState().toasts.map((t) => `${t.kind}: ${t.text}`);
+const toasts = () => useToasts.getState().toasts.map((t) => `${t.kind}: ${t.text}`);
 
 test("empty: head, note and empty state only", async () => {
   render(<TeamView />);

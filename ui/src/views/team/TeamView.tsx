@@ -13,7 +13,7 @@ import { HistoryRow } from "../../design/HistoryRow";
 import { Icon } from "../../design/Icon";
 import { IconButton } from "../../design/IconButton";
 import { formatAmount, formatDuration } from "../../format/format";
-import { showFailure, showToast } from "../../store/store";
+import { showFailure, showToast } from "../../store/toasts";
 import { teamSummary } from "./summary";
 import { TEAM_FILTERS, TeamExportDialog } from "./TeamExportDialog";
 import "./team.css";

@@ -10,6 +10,7 @@ import { deferred, installFakeBridge, type FakeBridge } from "../../test/fakeBri
 import { entry, project } from "../../test/records";
 import { resetStore } from "../../test/storeReset";
 import { TimelineView } from "./TimelineView";
+import { useToasts } from "../../store/toasts";
 
 // jsdom has no PointerEvent; a mouse event carries what the view reads.
 class FakePointerEvent extends MouseEvent {
@@ -151,7 +152,7 @@ describe("drags", () => {
     nodeProcess.off("unhandledRejection", unhandled);
     expect(unhandled).not.toHaveBeenCalled();
     expect(block("a").style.top).toBe(top);
-    expect(useStore.getState().toasts.map((t) => t.text)).toEqual(["End time must be at or after the start time."]);
+    expect(useToasts.getState().toasts.map((t) => t.text)).toEqual(["End time must be at or after the start time."]);
   });
 });
 

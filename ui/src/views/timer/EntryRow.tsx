@@ -5,7 +5,8 @@ import { isActivateKey } from "../../dialog/activateKey";
 import { IconButton } from "../../design/IconButton";
 import { elapsedSeconds } from "../../format/dates";
 import { formatDuration, formatTimeRange } from "../../format/format";
-import { showFailure, useStore } from "../../store/store";
+import { useStore } from "../../store/store";
+import { showFailure } from "../../store/toasts";
 import { useNow } from "../../clock/useClock";
 import { projectColor } from "../../design/projectColor";
 

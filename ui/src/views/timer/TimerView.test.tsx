@@ -39,7 +39,7 @@ beforeEach(() => {
   vi.useFakeTimers({ toFake: ["Date"] });
   vi.setSystemTime(new Date(2024, 4, 15, 10, 30));
   fake = installFakeBridge({
-    daily_totals: () => [],
+    all_time_stats: () => null,
     start_timer: () => entry(local(15, 10, 30), null),
     stop_timer: () => null,
     list_entries: () => useStore.getState().entries,
@@ -101,29 +101,33 @@ describe("TimerView", () => {
     expect(text(".today-tile-sub")[1]).toBe("set a weekly goal in Reports");
   });
 
-  it.each([
-    [[{ day: "2024-05-15", seconds: 60 }], "1 day"],
-    [
-      ["2024-05-11", "2024-05-12", "2024-05-13", "2024-05-14"].map((day) => ({ day, seconds: 5 })),
-      "4 days",
-    ],
-    [[{ day: "2024-05-13", seconds: 60 }], "0 days"],
-  ])("reads the streak from the day totals %#", async (totals, shown) => {
-    fake.handlers.daily_totals = () => totals;
-    render(<TimerView />);
-    await waitFor(() => expect(text(".today-tile-value")[2]).toBe(shown));
-    const [, args] = fake.calls.find(([c]) => c === "daily_totals")!;
-    expect(args).toEqual({ from: new Date(2023, 4, 9, 10, 30).toISOString(), to: new Date(2024, 4, 16, 10, 30).toISOString() });
+  const records = (current_streak_days: unknown) => ({
+    total_seconds: 60, active_days: 1, first_day: null, best_day: null, best_week: null,
+    longest_session_seconds: 60, longest_session_day: null, longest_streak_days: 4, current_streak_days,
   });
 
-  it("shows a streak of 0 days when the day totals fail", async () => {
-    fake.handlers.daily_totals = () => {
-      throw "bad from: x";
+  it.each([
+    [1, "1 day"],
+    [4, "4 days"],
+    [0, "0 days"],
+    // An answer without a count draws none.
+    [undefined, "0 days"],
+    ["4", "0 days"],
+  ])("shows the core's current streak %#", async (count, shown) => {
+    fake.handlers.all_time_stats = () => records(count);
+    render(<TimerView />);
+    await waitFor(() => expect(text(".today-tile-value")[2]).toBe(shown));
+    expect(fake.names()).not.toContain("daily_totals");
+  });
+
+  it("shows a streak of 0 days when the records fail", async () => {
+    fake.handlers.all_time_stats = () => {
+      throw "database is locked";
     };
     render(<TimerView />);
     expect(text(".today-tile-value")[2]).toBe("…");
     await waitFor(() => expect(text(".today-tile-value")[2]).toBe("0 days"));
-    expect(fake.names()).toContain("daily_totals");
+    expect(fake.names()).toContain("all_time_stats");
   });
 });
 

@@ -1,14 +1,14 @@
-// Today's total, this week's total against the goal, and the day streak.
+// Today's total, this week's total against the goal, and the day streak
+// (the core's, with the records).
 import { useEffect, useMemo, useRef, useState } from "react";
 import { useLatest } from "../../async/latest";
 import { useNow, useToday } from "../../clock/useClock";
-import type { DayTotal } from "../../api/types";
+import type { AllTimeStats } from "../../api/types";
 import { Icon } from "../../design/Icon";
 import { localDayKey } from "../../format/dates";
 import { plural } from "../../format/format";
 import { lastAnswer } from "../../store/lastAnswer";
-import { useStreak } from "../../store/streak";
-import { TODAY_TOTALS, todayTotals } from "../../store/viewLoads";
+import { RECORDS, allTimeRecords, streakOf } from "../../store/viewLoads";
 import { useStore } from "../../store/store";
 import { dayBase, stripFigures, type DayBase } from "./timerMath";
 
@@ -18,7 +18,10 @@ export function TodayStrip() {
   const totalsStamp = useStore((s) => s.totalsStamp);
   const goalHours = useStore((s) => s.settings.weeklyGoalHours);
   // Null until the first answer: the streak is not drawn from figures not yet loaded.
-  const [totals, setTotals] = useState<DayTotal[] | null>(() => lastAnswer<DayTotal[]>(TODAY_TOTALS, totalsStamp) ?? null);
+  const [streak, setStreak] = useState<number | null>(() => {
+    const kept = lastAnswer<AllTimeStats>(RECORDS, totalsStamp);
+    return kept === undefined ? null : streakOf(kept);
+  });
   // The tiles show minutes: a tick redraws them only when a figure or the
   // day changes (`base` is this render's, kept below for the next ticks).
   const baseRef = useRef<DayBase | null>(null);
@@ -29,7 +32,6 @@ export function TodayStrip() {
     return [localDayKey(new Date(t)), f.today, f.week, f.goal?.width, f.goal?.text].join(" ");
   };
   const tick = useNow(running !== null, shown);
-  const streak = useStreak(totals, totalsStamp);
   const today = useToday();
   // Without a running timer nothing ticks; the day's turn redraws the tiles.
   const now = running ? tick : Date.now();
@@ -38,9 +40,9 @@ export function TodayStrip() {
   // Reloaded whenever finished entries or the day change; only the latest answer counts.
   useEffect(() => {
     const current = beginTotals();
-    todayTotals(totalsStamp).then(
-      (list) => current() && setTotals(list),
-      () => current() && setTotals([]),
+    allTimeRecords(totalsStamp).then(
+      (records) => current() && setStreak(streakOf(records)),
+      () => current() && setStreak(0),
     );
   }, [totalsStamp, today, beginTotals]);
 
