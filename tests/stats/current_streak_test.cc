@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "commands/history_cache.h"
-#include "commands/stats.h"
+#include "stats/history_cache.h"
+#include "stats/stats.h"
 #include "stats_fixture.h"
 #include "time/timestamp.h"
 
