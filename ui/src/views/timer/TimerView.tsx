@@ -83,9 +83,12 @@ export function TimerView() {
             <span className="day-total">{formatDuration(group.seconds)}</span>
           </div>
           <div className="day-entries">
-            {group.entries.map((entry) => (
-              <EntryRow key={entry.id} entry={entry} onOpen={setEditing} />
-            ))}
+            <span className="day-shade" aria-hidden="true" />
+            <div className="day-rows">
+              {group.entries.map((entry) => (
+                <EntryRow key={entry.id} entry={entry} onOpen={setEditing} />
+              ))}
+            </div>
           </div>
         </section>
       ))}
