@@ -7,6 +7,17 @@ import { deferred, installFakeBridge, type FakeBridge } from "../../test/fakeBri
 import { ReportsView } from "./ReportsView";
 import { resetToasts, useToasts } from "../../store/toasts";
 
+// The real charts, with a count of their renders.
+const drawn = vi.hoisted(() => ({ year: 0, ring: 0 }));
+vi.mock("../../charts/YearHeatmap", async (real) => {
+  const m = await real<typeof import("../../charts/YearHeatmap")>();
+  return { YearHeatmap: (p: Parameters<typeof m.YearHeatmap>[0]) => (drawn.year++, m.YearHeatmap(p)) };
+});
+vi.mock("../../charts/GoalRing", async (real) => {
+  const m = await real<typeof import("../../charts/GoalRing")>();
+  return { GoalRing: (p: Parameters<typeof m.GoalRing>[0]) => (drawn.ring++, m.GoalRing(p)) };
+});
+
 // "Now" is Wednesday 13 May 2026, 15:00 local.
 const NOW = new Date(2026, 4, 13, 15);
 const t = (d: number, h: number, m = 0) => new Date(2026, 4, d, h, m).toISOString();
@@ -117,6 +128,22 @@ describe("ReportsView", () => {
     fireEvent.change(screen.getByPlaceholderText("Search descriptions, #tags, projects, clients…"), { target: { value: "zzz" } });
     expect(text(".filter-note")).toBe("filtering everything below · 0 entries match");
     expect(screen.getByText("No time tracked in this range.")).toBeTruthy();
+  });
+
+  it("a key in the search draws the filtered figures, not the year or the goal again", async () => {
+    useStore.setState({ entries: [entry({ description: "Design review" }), entry({ description: "Email" })] });
+    fake.handlers.daily_totals = () => [{ day: "2026-05-13", seconds: 7200 }];
+    render(<ReportsView />);
+    await waitFor(() => expect(document.querySelector(".heat-cell.heat-4")).not.toBeNull());
+    const before = { ...drawn };
+    const search = screen.getByPlaceholderText("Search descriptions, #tags, projects, clients…");
+    for (const value of ["d", "de", "des", "de"]) fireEvent.change(search, { target: { value } });
+    expect(text(".filter-note")).toBe("filtering everything below · 1 entry match");
+    expect(drawn).toEqual(before);
+    // A new answer still reaches the year.
+    fake.handlers.daily_totals = () => [{ day: "2026-05-12", seconds: 7200 }];
+    act(() => useStore.setState({ totalsStamp: useStore.getState().totalsStamp + 1 }));
+    await waitFor(() => expect(drawn.year).toBeGreaterThan(before.year));
   });
 
   it("exports CSV to the chosen path for the range", async () => {

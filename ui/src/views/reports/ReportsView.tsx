@@ -188,6 +188,54 @@ export function ReportsView() {
     }
   };
 
+  // What the search does not change is built once per answer, not per key:
+  // the year's cells alone are hundreds of elements with a formatted title.
+  const goalRing = useMemo(() => <GoalRing seconds={weekSeconds} goalHours={goalHours} />, [weekSeconds, goalHours]);
+  const recordsBlock = useMemo(
+    () =>
+      stats &&
+      stats.total_seconds > 0 && (
+        <Section title="Personal records">
+          <div className="record-tiles">
+            {stats.best_day && (
+              <RecordTile icon="trophy" value={formatDuration(stats.best_day.seconds)} label={"best day · " + dayLabel(stats.best_day.day)} />
+            )}
+            {stats.best_week && (
+              <RecordTile
+                icon="reports"
+                value={formatDuration(stats.best_week.seconds)}
+                label={"best week · " + keyAtNoon(stats.best_week.day).toLocaleDateString(undefined, { month: "short", day: "numeric" })}
+              />
+            )}
+            {stats.longest_session_seconds > 0 && (
+              <RecordTile icon="target" value={formatDuration(stats.longest_session_seconds)} label="longest session" />
+            )}
+            {stats.longest_streak_days > 0 && (
+              <RecordTile
+                icon="flame"
+                value={stats.longest_streak_days + plural(stats.longest_streak_days, " day", " days")}
+                label="longest streak"
+              />
+            )}
+            <RecordTile
+              icon="timer"
+              value={Math.round(stats.total_seconds / 3600).toLocaleString() + "h"}
+              label={"all-time · " + stats.active_days.toLocaleString() + " active days"}
+            />
+          </div>
+        </Section>
+      ),
+    [stats, today],
+  );
+  const yearBlock = useMemo(
+    () => (
+      <Section title="Your year" note="Every day of tracked time, on your machine and nowhere else.">
+        <YearHeatmap totals={totals} />
+      </Section>
+    ),
+    [totals, today],
+  );
+
   const trend = trendPercent(report.totalSeconds, report.prevSeconds);
   const insights = empty ? [] : insightLines(report, streak, currency);
 
@@ -247,7 +295,7 @@ export function ReportsView() {
       </div>
 
       <div className="report-hero">
-        <GoalRing seconds={weekSeconds} goalHours={goalHours} />
+        {goalRing}
         <div className="hero-stat">
           <div className="hero-label">Tracked · {rangeLabel(rangeKey).toLowerCase()}</div>
           <div className="hero-value">{loadingRange ? "Loading…" : formatDuration(report.totalSeconds)}</div>
@@ -368,41 +416,9 @@ export function ReportsView() {
         </Section>
       )}
 
-      {stats && stats.total_seconds > 0 && (
-        <Section title="Personal records">
-          <div className="record-tiles">
-            {stats.best_day && (
-              <RecordTile icon="trophy" value={formatDuration(stats.best_day.seconds)} label={"best day · " + dayLabel(stats.best_day.day)} />
-            )}
-            {stats.best_week && (
-              <RecordTile
-                icon="reports"
-                value={formatDuration(stats.best_week.seconds)}
-                label={"best week · " + keyAtNoon(stats.best_week.day).toLocaleDateString(undefined, { month: "short", day: "numeric" })}
-              />
-            )}
-            {stats.longest_session_seconds > 0 && (
-              <RecordTile icon="target" value={formatDuration(stats.longest_session_seconds)} label="longest session" />
-            )}
-            {stats.longest_streak_days > 0 && (
-              <RecordTile
-                icon="flame"
-                value={stats.longest_streak_days + plural(stats.longest_streak_days, " day", " days")}
-                label="longest streak"
-              />
-            )}
-            <RecordTile
-              icon="timer"
-              value={Math.round(stats.total_seconds / 3600).toLocaleString() + "h"}
-              label={"all-time · " + stats.active_days.toLocaleString() + " active days"}
-            />
-          </div>
-        </Section>
-      )}
+      {recordsBlock}
 
-      <Section title="Your year" note="Every day of tracked time, on your machine and nowhere else.">
-        <YearHeatmap totals={totals} />
-      </Section>
+      {yearBlock}
 
       {!empty && insights.length > 0 && (
         <Section title="Insights">

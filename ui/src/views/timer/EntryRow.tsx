@@ -1,5 +1,6 @@
 // One entry of a day group: project colour, description and project, time
 // range, duration (live while running), resume and delete.
+import { memo } from "react";
 import type { TimeEntry } from "../../api/types";
 import { isActivateKey } from "../../dialog/activateKey";
 import { IconButton } from "../../design/IconButton";
@@ -10,8 +11,9 @@ import { showFailure } from "../../store/toasts";
 import { useNow } from "../../clock/useClock";
 import { projectColor } from "../../design/projectColor";
 
-
-export function EntryRow({ entry, onOpen }: { entry: TimeEntry; onOpen: (entry: TimeEntry) => void }) {
+// A row draws again only when its entry or project changes: a start or stop
+// changes one row of the list, not all of them.
+export const EntryRow = memo(function EntryRow({ entry, onOpen }: { entry: TimeEntry; onOpen: (entry: TimeEntry) => void }) {
   const project = useStore((s) => s.projectById(entry.project_id));
   const isRunning = entry.end == null;
   // The live duration shows minutes: a row redraws once a minute.
@@ -67,4 +69,4 @@ export function EntryRow({ entry, onOpen }: { entry: TimeEntry; onOpen: (entry: 
       </div>
     </div>
   );
-}
+});

@@ -77,7 +77,8 @@ export function TimerBar() {
   };
 
   return (
-    <div className={running ? "timer-bar running" : "timer-bar"}>
+    <div className={running ? "timer-bar edge-shadow running" : "timer-bar edge-shadow"}>
+      <span className="edge-shade" aria-hidden="true" />
       <input
         className="timer-desc"
         type="text"

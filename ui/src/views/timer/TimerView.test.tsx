@@ -7,6 +7,13 @@ import { useStore } from "../../store/store";
 import { installFakeBridge, type FakeBridge } from "../../test/fakeBridge";
 import { TimerView } from "./TimerView";
 
+// The real time ranges, counted: each drawn row formats its own.
+const ranges = vi.hoisted(() => ({ n: 0 }));
+vi.mock("../../format/format", async (real) => {
+  const m = await real<typeof import("../../format/format")>();
+  return { ...m, formatTimeRange: (e: Parameters<typeof m.formatTimeRange>[0]) => (ranges.n++, m.formatTimeRange(e)) };
+});
+
 const local = (d: number, h: number, mi = 0) => new Date(2024, 4, d, h, mi).toISOString();
 
 const project = (id: string, name: string, archived = false): Project => ({
@@ -180,6 +187,23 @@ describe("TimerView on a long entry window", () => {
     expect(document.querySelectorAll(".entry-row")).toHaveLength(300);
     expect(document.querySelector(".day-more")).toBeNull();
     expect(observed.filter((o) => o.target)).toHaveLength(0);
+  });
+
+  it("draws only the row that a start adds or a stop changes", () => {
+    const list = month();
+    useStore.setState({ entries: list });
+    ranges.n = 0;
+    render(<TimerView />);
+    const perRow = ranges.n / 40;
+    const running = entry(local(15, 19), null);
+    ranges.n = 0;
+    act(() => useStore.setState({ entries: [running, ...list], running }));
+    expect(document.querySelectorAll(".entry-row.running")).toHaveLength(1);
+    expect(ranges.n).toBe(perRow);
+    ranges.n = 0;
+    act(() => useStore.setState({ entries: [{ ...running, end: local(15, 19, 30) }, ...list], running: null }));
+    expect(document.querySelectorAll(".entry-row.running")).toHaveLength(0);
+    expect(ranges.n).toBe(perRow);
   });
 
   it("keeps what was drawn when the entries reload", () => {

@@ -82,10 +82,13 @@ export function TimerView() {
             <span className="day-label">{dayLabel(group.key)}</span>
             <span className="day-total">{formatDuration(group.seconds)}</span>
           </div>
-          <div className="day-entries">
-            {group.entries.map((entry) => (
-              <EntryRow key={entry.id} entry={entry} onOpen={setEditing} />
-            ))}
+          <div className="day-entries edge-shadow">
+            <span className="edge-shade" aria-hidden="true" />
+            <div className="day-rows">
+              {group.entries.map((entry) => (
+                <EntryRow key={entry.id} entry={entry} onOpen={setEditing} />
+              ))}
+            </div>
           </div>
         </section>
       ))}

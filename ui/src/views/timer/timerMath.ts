@@ -1,6 +1,6 @@
 // Figures of the timer view: today's total, this week's total against the
 // goal, and the entry window grouped by the local day of each start.
-import { dateKeyOf, elapsedSeconds, overlapSeconds, startOfDay, weekStart, type Interval } from "../../format/dates";
+import { elapsedSeconds, localDayKey, overlapSeconds, startOfDay, weekStart, type Interval } from "../../format/dates";
 import { formatDuration } from "../../format/format";
 
 export type TimedEntry = Interval;
@@ -109,10 +109,25 @@ export interface DayGroup<E extends TimedEntry> {
 // Groups in store order (newest start first), newest day first; a running
 // entry adds nothing to its day, and an entry across midnight counts whole
 // on its start day.
+//
+// The local date of each start cost the engine more than the rest of a
+// start's or stop's redraw on a long window: a list in start order crosses
+// a day boundary once per day, so the day of the last start is kept and a
+// start inside it takes its key.
 export function dayGroups<E extends TimedEntry>(entries: readonly E[]): DayGroup<E>[] {
   const byKey = new Map<string, DayGroup<E>>();
+  let dayFrom = 0;
+  let dayTo = 0;
+  let key = "";
   for (const e of entries) {
-    const key = dateKeyOf(e.start);
+    const start = Date.parse(e.start);
+    if (!(start >= dayFrom && start < dayTo)) {
+      const d = new Date(start);
+      key = localDayKey(d);
+      const day = startOfDay(d);
+      dayFrom = day.getTime();
+      dayTo = new Date(day.getFullYear(), day.getMonth(), day.getDate() + 1).getTime();
+    }
     let group = byKey.get(key);
     if (!group) byKey.set(key, (group = { key, seconds: 0, entries: [] }));
     group.entries.push(e);
