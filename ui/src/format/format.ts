@@ -51,6 +51,13 @@ const amountFormat = new Intl.NumberFormat(undefined, {
   maximumFractionDigits: 2,
 });
 
+const dateFormat = new Intl.DateTimeFormat();
+// A moment's local date; a text that does not read is shown as stored.
+export function formatDate(ts: string): string {
+  const d = new Date(ts);
+  return Number.isNaN(d.getTime()) ? ts : dateFormat.format(d);
+}
+
 export function formatTime(ts: string): string {
   const d = new Date(ts);
   return Number.isNaN(d.getTime()) ? UNREADABLE : timeFormat.format(d);

@@ -8,6 +8,7 @@
 import { create } from "zustand";
 import * as api from "../api/commands";
 import { errorText } from "../bridge";
+import { latestOnly } from "../async/latest";
 import type { AssignmentRule, MatchType, Project, ProjectInput, TimeEntry } from "../api/types";
 import { reloadAfterWrite } from "./afterWrite";
 import { newAnswers, type Answers } from "./answers";
@@ -42,14 +43,14 @@ export type ViewId = (typeof VIEW_IDS)[number];
 // lets the view be drawn without it first.
 export const SWITCH_WAIT_MS = 250;
 
-// The switch waiting for its answers, if any: a later switch replaces it.
-let switching: { view: ViewId; seq: number } | null = null;
-let switchSeq = 0;
+// The view a switch is waiting to show, if any: a later switch replaces it.
+let waitingFor: ViewId | null = null;
+const switches = latestOnly();
 
 /** Drops a switch still waiting for its answers (a page's state put back). */
 export function cancelViewSwitch(): void {
-  switching = null;
-  switchSeq++;
+  waitingFor = null;
+  switches.begin();
 }
 
 export interface AppState {
@@ -205,9 +206,9 @@ export const useStore = create<AppStore>()((set, get) => ({
   ...initialState(),
 
   setView(view) {
-    if (switching?.view === view) return;
-    const seq = ++switchSeq;
-    switching = null;
+    if (waitingFor === view) return;
+    const current = switches.begin();
+    waitingFor = null;
     if (view === get().view) return;
     // The new view's figures are asked for now; the view is drawn once they
     // came (or the wait ran out), in one frame with the sidebar's mark.
@@ -216,10 +217,10 @@ export const useStore = create<AppStore>()((set, get) => ({
       set({ view });
       return;
     }
-    switching = { view, seq };
+    waitingFor = view;
     void settledOrAfter(waiting, SWITCH_WAIT_MS).then(() => {
-      if (switching?.seq !== seq) return;
-      switching = null;
+      if (!current()) return;
+      waitingFor = null;
       set({ view });
     });
   },

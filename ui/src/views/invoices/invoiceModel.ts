@@ -2,6 +2,7 @@
 // the money text, numbering and the overdue mark. Billing proper is done by
 // the invoice commands; these follow the same rules so the preview matches.
 import type { Expense, InvoiceLine, InvoiceSummary, Project } from "../../api/types";
+import { pad2 } from "../../format/dates";
 
 // Distinct client texts of rated projects (archived ones too), in plain
 // code-unit order.
@@ -79,8 +80,6 @@ export function fixed(x: number, digits: number): string {
 export const money = (currency: string, x: number) => currency + fixed(x, 2);
 
 export const currencyOf = (setting: string) => setting || "$";
-
-const pad2 = (n: number) => String(n).padStart(2, "0");
 
 export const defaultInvoiceNumber = (now: Date) =>
   `INV-${String(now.getFullYear()).padStart(4, "0")}${pad2(now.getMonth() + 1)}`;

@@ -12,17 +12,11 @@ import { BarList } from "../../charts/BarList";
 import { HistoryRow } from "../../design/HistoryRow";
 import { Icon } from "../../design/Icon";
 import { IconButton } from "../../design/IconButton";
-import { formatAmount, formatDuration } from "../../format/format";
+import { formatAmount, formatDate, formatDuration } from "../../format/format";
 import { showFailure, showToast } from "../../store/toasts";
 import { teamSummary } from "./summary";
 import { TEAM_FILTERS, TeamExportDialog } from "./TeamExportDialog";
 import "./team.css";
-
-const dateFormat = new Intl.DateTimeFormat();
-const localDate = (ts: string) => {
-  const d = new Date(ts);
-  return Number.isNaN(d.getTime()) ? ts : dateFormat.format(d);
-};
 
 const NOTHING: TeamSummaryAnswer = { members: [], rows: [] };
 
@@ -133,7 +127,7 @@ export function TeamView() {
                   title={m.member}
                   sub={
                     <>
-                      {localDate(m.from_ts)} – {localDate(m.to_ts)}
+                      {formatDate(m.from_ts)} – {formatDate(m.to_ts)}
                     </>
                   }
                   total={formatDuration(m.total_seconds)}
