@@ -2,6 +2,7 @@
 // clock and the focus-session switch.
 import { useLayoutEffect, useRef, useState } from "react";
 import type { TimeEntry } from "../../api/types";
+import { useHalo } from "../../design/halo";
 import { Icon } from "../../design/Icon";
 import { ProjectSelect } from "../../entry-editor/ProjectSelect";
 import { elapsedSeconds, formatClock } from "../../format";
@@ -53,6 +54,7 @@ export function TimerBar() {
   const [description, setDescription] = useState(() => running?.description ?? "");
   const [projectId, setProjectId] = useState<string | null>(() => running?.project_id ?? null);
   const [loaded, setLoaded] = useState(running);
+  const halo = useHalo<HTMLSpanElement>();
 
   // Every load of a running entry (a new object each time) puts its own
   // values into the bar, in the same frame as its clock; a stop elsewhere
@@ -115,7 +117,7 @@ export function TimerBar() {
           <TimerClock running={running} />
           {running ? (
             <button type="button" className="timer-btn stop" onClick={stop}>
-              <span className="pulse" /> Stop
+              <span className="pulse" ref={halo} /> Stop
             </button>
           ) : (
             <button type="button" className="timer-btn start" onClick={start}>

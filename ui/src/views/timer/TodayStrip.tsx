@@ -2,6 +2,7 @@
 import { useEffect, useMemo, useRef, useState } from "react";
 import { useToday } from "../../clock/useClock";
 import type { DayTotal } from "../../api/types";
+import { useHalo } from "../../design/halo";
 import { Icon } from "../../design/Icon";
 import { localDayKey } from "../../format";
 import { lastAnswer } from "../../store/lastAnswer";
@@ -16,6 +17,7 @@ export function TodayStrip() {
   const running = useStore((s) => s.running);
   const totalsStamp = useStore((s) => s.totalsStamp);
   const goalHours = useStore((s) => s.settings.weeklyGoalHours);
+  const halo = useHalo<HTMLSpanElement>();
   // Null until the first answer: the streak is not drawn from figures not yet loaded.
   const [totals, setTotals] = useState<DayTotal[] | null>(() => lastAnswer<DayTotal[]>(TODAY_TOTALS, totalsStamp) ?? null);
   // The tiles show minutes: a tick redraws them only when a figure or the
@@ -57,7 +59,7 @@ export function TodayStrip() {
         <div className="today-tile-label">Today</div>
         <div className="today-tile-value">
           {todayText}
-          {running && <span className="live-dot" title="Timer running" />}
+          {running && <span className="live-dot" title="Timer running" ref={halo} />}
         </div>
         <div className="today-tile-sub">{running ? "timer running" : "tracked so far"}</div>
       </div>
