@@ -1,7 +1,8 @@
 // Start-up and memory of the whole application, side by side with a bare
 // WebKitGTK program of two related views showing the same built page:
 //   - start-up: launch to the timer view drawn (sidebar, no "Loading…") on a
-//     200,000-entry database, against launch to the bare page drawn;
+//     200,000- and a 1,000,000-entry database, against launch to the bare
+//     page drawn;
 //   - memory: private memory (USS: Private_Clean + Private_Dirty) of each
 //     program and all its processes, the web processes included; it does not
 //     move with what other programs share (total PSS is printed beside it).
@@ -9,10 +10,11 @@
 //     each program is read every second for a minute from its page drawn,
 //     both at once and the same way, and judged on the median of those
 //     readings (the median over a few launches of it);
-//   - a soak with a running timer: USS growth and CPU use while it ticks, a
-//     third each with main shown and focused, shown but not focused, and
-//     closed to the tray; each third's growth is the median of its last
-//     minute of readings less that of its first.
+//   - a soak of the program itself (not the probe) with a running timer: USS
+//     growth and CPU use while it ticks, a third each with main shown and
+//     focused, shown while this benchmark's own window (another X client)
+//     has the focus, and closed to the tray; each third's growth is the
+//     median of its last minute of readings less that of its first.
 // Needs an X display (scripts/bench.sh runs it inside scripts/with-session.sh).
 //   app_bench [soak seconds, default 600]
 #include <signal.h>
@@ -33,6 +35,7 @@
 #include <vector>
 
 #include "util/ids.h"
+#include "x_desk.h"
 #include "db/schema.h"
 #include "db/sqlite.h"
 #include "time/timestamp.h"
@@ -44,7 +47,9 @@ namespace {
 namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
 constexpr int kEntries = 200'000;
+constexpr int kLongEntries = 1'000'000;
 constexpr int kRounds = 9;  // single launches vary by 10 % and more here
+constexpr int kLongRounds = 5;
 constexpr int kMemoryLaunches = 3;
 constexpr int kSampleSeconds = 60;
 
@@ -54,7 +59,8 @@ fs::path temp_dir() {
   return t;
 }
 
-void seed(const fs::path& db_path) {
+// Up to now, one entry every `spacing`; the newest still runs.
+void seed(const fs::path& db_path, int entries, std::chrono::minutes spacing) {
   fs::create_directories(db_path.parent_path());
   bc::sqlite::Conn c = bc::sqlite::Conn::open(db_path.string());
   bc::db::init(c);
@@ -68,17 +74,16 @@ void seed(const fs::path& db_path) {
   bc::sqlite::Stmt ins(c,
                        "INSERT INTO time_entries (id, project_id, description, start, end, "
                        "billable, tags, created_at) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8)");
-  // Ten years up to now, one entry every 26 minutes; the newest still runs.
   auto now = std::chrono::system_clock::now();
-  for (int i = 0; i < kEntries; ++i) {
-    auto s = now - std::chrono::minutes(26) * (kEntries - i);
-    bool running = i == kEntries - 1;
+  for (int i = 0; i < entries; ++i) {
+    auto s = now - spacing * (entries - i);
+    bool running = i == entries - 1;
     ins.reset();
     ins.bind(1, bc::new_uuid_v4())
         .bind(2, "project-" + std::to_string(i % 5))
         .bind(3, "Entry " + std::to_string(i))
         .bind(4, bc::format_ts(s))
-        .bind(5, running ? std::optional<std::string>() : bc::format_ts(s + std::chrono::minutes(20)))
+        .bind(5, running ? std::optional<std::string>() : bc::format_ts(s + spacing * 3 / 4))
         .bind(6, i % 4 != 0)
         .bind(7, "")
         .bind(8, bc::format_ts(s))
@@ -128,14 +133,6 @@ bool wait_ready(Proc& p) {
   return false;
 }
 
-// The probe's "REST n" after a focus change: whether the page rests.
-int read_rest(Proc& p) {
-  char line[256];
-  while (fgets(line, sizeof line, p.out))
-    if (std::string(line).rfind("REST ", 0) == 0) return line[5] == '1';
-  return -1;
-}
-
 void stop(Proc& p) {
   kill(p.pid, SIGTERM);
   int st = 0;
@@ -181,24 +178,32 @@ std::string load() {
   return a + " " + b + " " + c;
 }
 
-// utime + stime of the whole tree, in seconds.
-double cpu_seconds(pid_t root) {
-  double ticks = 0;
-  for (pid_t p : tree(root)) {
-    std::ifstream f("/proc/" + std::to_string(p) + "/stat");
-    std::string s((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
-    size_t close = s.rfind(')');
-    if (close == std::string::npos) continue;
-    std::istringstream in(s.substr(close + 2));
-    std::string field;
-    double ut = 0, st = 0;
-    for (int i = 3; i <= 15 && in >> field; ++i) {
-      if (i == 14) ut = std::stod(field);
-      if (i == 15) st = std::stod(field);
-    }
-    ticks += ut + st;
+// utime + stime of one process, in seconds.
+double cpu_seconds_of(pid_t p) {
+  std::ifstream f("/proc/" + std::to_string(p) + "/stat");
+  std::string s((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
+  size_t close = s.rfind(')');
+  if (close == std::string::npos) return 0;
+  std::istringstream in(s.substr(close + 2));
+  std::string field;
+  double ut = 0, st = 0;
+  for (int i = 3; i <= 15 && in >> field; ++i) {
+    if (i == 14) ut = std::stod(field);
+    if (i == 15) st = std::stod(field);
   }
-  return ticks / static_cast<double>(sysconf(_SC_CLK_TCK));
+  return (ut + st) / static_cast<double>(sysconf(_SC_CLK_TCK));
+}
+
+// The CPU time of the program's own process and of its helpers (the web
+// and network processes), apart.
+struct Cpu {
+  double shell = 0, helpers = 0;
+};
+
+Cpu cpu_seconds(pid_t root) {
+  Cpu c;
+  for (pid_t p : tree(root)) (p == root ? c.shell : c.helpers) += cpu_seconds_of(p);
+  return c;
 }
 
 double median(std::vector<double> v) {
@@ -234,6 +239,31 @@ std::vector<double> slice(const std::vector<double>& v, size_t from, size_t to) 
 
 }  // namespace
 
+// Launch to the page drawn, each program in turn; the medians.
+struct Startup {
+  double app = 0, bare = 0, first = 0;
+};
+
+bool time_startup(const std::vector<std::string>& app, const fs::path& home, const std::vector<std::string>& bare,
+                  const fs::path& bare_home, int rounds, Startup& out) {
+  std::vector<double> app_ms, bare_ms;
+  for (int r = 0; r < rounds; ++r) {
+    for (int which = 0; which < 2; ++which) {
+      auto t0 = Clock::now();
+      Proc p = launch(which ? bare : app, which ? bare_home : home);
+      if (!wait_ready(p)) {
+        std::fprintf(stderr, "%s never drew its page\n", which ? "bare program" : "application");
+        return false;
+      }
+      double ms = std::chrono::duration<double, std::milli>(Clock::now() - t0).count();
+      (which ? bare_ms : app_ms).push_back(ms);
+      stop(p);
+    }
+  }
+  out = {median(app_ms), median(bare_ms), app_ms.front()};
+  return true;
+}
+
 int main(int argc, char** argv) {
   int soak = argc > 1 ? std::atoi(argv[1]) : 600;
   if (!std::getenv("DISPLAY")) {
@@ -242,29 +272,30 @@ int main(int argc, char** argv) {
   }
   fs::path home = temp_dir();
   std::printf("seeding %d entries...\n", kEntries);
-  seed(home / "data" / "com.brindlecove.app" / "brindlecove.db");
+  seed(home / "data" / "com.brindlecove.app" / "brindlecove.db", kEntries, std::chrono::minutes(26));
   fs::path bare_home = temp_dir();
   std::vector<std::string> app = {BC_APP_PROBE};
   std::vector<std::string> bare = {BC_BARE_WEBVIEW, BC_UI_DIST};
 
   std::printf("load average at the start: %s\n", load().c_str());
-  std::vector<double> app_ms, bare_ms;
-  for (int r = 0; r < kRounds; ++r) {
-    for (int which = 0; which < 2; ++which) {
-      auto t0 = Clock::now();
-      Proc p = launch(which ? bare : app, which ? bare_home : home);
-      if (!wait_ready(p)) {
-        std::fprintf(stderr, "%s never drew its page\n", which ? "bare program" : "application");
-        return 1;
-      }
-      double ms = std::chrono::duration<double, std::milli>(Clock::now() - t0).count();
-      (which ? bare_ms : app_ms).push_back(ms);
-      stop(p);
-    }
-  }
-  double s_app = median(app_ms), s_bare = median(bare_ms);
+  Startup s;
+  if (!time_startup(app, home, bare, bare_home, kRounds, s)) return 1;
   std::printf("start-up to the page drawn, median of %d: application %.0f ms, bare %.0f ms, ratio %.2f (goal <= 1.20)\n",
-              kRounds, s_app, s_bare, s_app / s_bare);
+              kRounds, s.app, s.bare, s.app / s.bare);
+
+  // A long history: ten years of an entry every five minutes.
+  Startup l;
+  {
+    fs::path long_home = temp_dir();
+    std::printf("seeding %d entries...\n", kLongEntries);
+    seed(long_home / "data" / "com.brindlecove.app" / "brindlecove.db", kLongEntries, std::chrono::minutes(5));
+    bool ran = time_startup(app, long_home, bare, bare_home, kLongRounds, l);
+    fs::remove_all(long_home);
+    if (!ran) return 1;
+  }
+  std::printf("start-up on %d entries, median of %d: application %.0f ms (the first launch on the new file %.0f ms), "
+              "bare %.0f ms, ratio %.2f (goal <= 1.20)\n",
+              kLongEntries, kLongRounds, l.app, l.first, l.bare, l.app / l.bare);
 
   // Both programs side by side, each from its own page drawn.
   std::vector<double> app_uss, bare_uss, app_pss, bare_pss;
@@ -294,55 +325,66 @@ int main(int argc, char** argv) {
   std::printf("  total PSS the same way: application %.1f MiB, bare %.1f MiB, ratio %.2f\n", median(app_pss),
               median(bare_pss), median(app_pss) / median(bare_pss));
 
-  // Soak: the running timer ticks every second, first with main shown, then
-  // with main closed to the tray (where it spends most of a working day).
-  Proc p = launch(app, home);
-  if (!wait_ready(p)) return 1;
+  // Soak: the program itself with its timer running, first with main shown
+  // and focused, then shown while another client's window has the focus,
+  // then closed to the tray (where it spends most of a working day).
+  bc::bench::XDesk desk;
+  Proc p = launch({BC_APP_BINARY}, home);
+  unsigned long main_window = desk.find_shown(p.pid, "Brindlecove", 30'000);
+  if (!main_window) {
+    std::fprintf(stderr, "the program never showed its main window\n");
+    stop(p);
+    return 1;
+  }
+  std::this_thread::sleep_for(std::chrono::seconds(5));  // its first load, as the probe's "drawn"
   int third = std::max(2, soak / 3);
   // A third's first and last minute, or its halves when it is shorter.
   int window = std::min(kSampleSeconds, third / 2);
   struct Third {
     const char* name;
-    double cpu, first, last;
-    int rest;
+    double goal;
+    Cpu cpu;  // in % of one core
+    double first, last;
   };
-  auto soak_third = [&](const char* name, int seconds, int rest) {
-    double c0 = cpu_seconds(p.pid);
+  auto soak_third = [&](const char* name, double goal, int seconds) {
+    std::this_thread::sleep_for(std::chrono::seconds(2));  // the change settles
+    Cpu c0 = cpu_seconds(p.pid);
     auto t0 = Clock::now();
     Readings m = read_every_second({p.pid}, seconds);
     double wall = std::chrono::duration<double>(Clock::now() - t0).count();
+    Cpu c1 = cpu_seconds(p.pid);
     const auto& u = m.uss[0];
-    return Third{name, (cpu_seconds(p.pid) - c0) / wall * 100.0, median(slice(u, 0, window)),
-                 median(slice(u, u.size() - std::min<size_t>(u.size(), window), u.size())), rest};
+    return Third{name, goal, {(c1.shell - c0.shell) / wall * 100.0, (c1.helpers - c0.helpers) / wall * 100.0},
+                 median(slice(u, 0, window)), median(slice(u, u.size() - std::min<size_t>(u.size(), window), u.size()))};
   };
-  kill(p.pid, SIGWINCH);
-  int rest_focused = read_rest(p);
-  Third focused = soak_third("main shown and focused", third, rest_focused);
-  kill(p.pid, SIGWINCH);
-  int rest_unfocused = read_rest(p);
-  Third unfocused = soak_third("main shown, not focused", third, rest_unfocused);
-  kill(p.pid, SIGUSR2);
-  std::this_thread::sleep_for(std::chrono::seconds(2));
-  Third closed = soak_third("main closed to the tray", std::max(2, soak - 2 * third), -1);
+  desk.focus(main_window);
+  Third focused = soak_third("main shown and focused", 4.0, third);
+  desk.focus_own();
+  Third unfocused = soak_third("main shown, another program focused", 1.0, third);
+  desk.close(main_window);
+  Third closed = soak_third("main closed to the tray", 0.5, std::max(2, soak - 2 * third));
+  bool hid = !desk.shown(main_window);
   stop(p);
   // Two settled medians differ a little; growth beyond 2 % within a third
   // is memory kept per tick.
-  bool grew = false;
+  bool soak_ok = hid;
   std::printf("soak of %d s with a running timer, USS median of the first and last %d s of each third:\n", soak, window);
   for (const Third& t : {focused, unfocused, closed}) {
     double growth = t.last - t.first;
     bool ok = growth <= t.first * 0.02;
-    grew = grew || !ok;
+    soak_ok = soak_ok && ok;
     std::printf("  %s: %.1f -> %.1f MiB (%+.1f, goal <= %+.1f)%s\n", t.name, t.first, t.last, growth, t.first * 0.02,
                 ok ? "" : " MISSED");
   }
-  std::printf("  CPU with main shown and focused: %.2f %% of one core (goal <= 4 %%; page resting: %d)\n",
-              focused.cpu, focused.rest);
-  std::printf("  CPU with main shown, not focused: %.2f %% of one core (goal <= 1 %%; page resting: %d)\n",
-              unfocused.cpu, unfocused.rest);
-  std::printf("  CPU with main closed to the tray: %.2f %% of one core (goal <= 0.5 %%)\n", closed.cpu);
-  bool ok = s_app / s_bare <= 1.20 && m_app / m_bare <= 1.15 && closed.cpu <= 0.5 && unfocused.cpu <= 1.0 &&
-            focused.cpu <= 4.0 && !grew;
+  for (const Third& t : {focused, unfocused, closed}) {
+    double all = t.cpu.shell + t.cpu.helpers;
+    bool ok = all <= t.goal;
+    soak_ok = soak_ok && ok;
+    std::printf("  CPU with %s: %.2f %% of one core (the shell %.2f, its web and network processes %.2f; goal <= %g %%)%s\n",
+                t.name, all, t.cpu.shell, t.cpu.helpers, t.goal, ok ? "" : " MISSED");
+  }
+  if (!hid) std::printf("  main did not close at WM_DELETE_WINDOW: MISSED\n");
+  bool ok = s.app / s.bare <= 1.20 && l.app / l.bare <= 1.20 && m_app / m_bare <= 1.15 && soak_ok;
   std::printf("load average at the end: %s\n", load().c_str());
   fs::remove_all(home);
   fs::remove_all(bare_home);

@@ -128,7 +128,7 @@ const INSTALL = `
         s.id = "bench-still";
         document.head.append(s);
       }
-      s.textContent = on ? ".pulse::after, .live-dot::after { animation: none !important; }" : "";
+      s.textContent = on ? ".pulse::after, .live-dot::after { display: none !important; }" : "";
     },
   };`;
 

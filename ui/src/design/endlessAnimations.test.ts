@@ -1,6 +1,7 @@
-// Every endless animation on the page takes its steps at the same moments:
-// drawn in software, each step of each one is a frame of the whole window,
-// so halos that share their timing cost the frames of one.
+// No sheet runs an endless animation: the engine keeps its display refresh
+// running for one, sixty wake-ups a second in both processes for as long as
+// it shows, even when its steps change nothing between them. The running
+// dots' halos are stepped by a timer instead (halo.ts).
 import { describe, expect, it } from "vitest";
 
 type Fs = { readFileSync(path: string, encoding: "utf8"): string };
@@ -8,23 +9,15 @@ const fs = (await import(/* @vite-ignore */ ["node", "fs"].join(":"))) as Fs;
 const paths = Object.keys(import.meta.glob(["../**/*.css"]));
 const sheets = paths.map((p) => [p, fs.readFileSync(new URL(p, import.meta.url).pathname, "utf8")] as const);
 
-// "animation: <name> <duration> <timing> infinite" declarations.
-const endless = sheets.flatMap(([path, text]) =>
-  [...text.matchAll(/animation:\s*([a-z-]+)\s+([\d.]+m?s)\s+([^;]*?)\s*infinite\s*;/g)].map((m) => ({
-    path,
-    name: m[1],
-    timing: `${m[2]} ${m[3]}`,
-  })),
-);
-
-describe("endless animations", () => {
-  it("are found in the sheets (both halos)", () => {
-    expect(new Set(endless.map((a) => a.name))).toEqual(new Set(["pulse", "livepulse"]));
+describe("the style sheets", () => {
+  it("are found (the halos' among them)", () => {
+    expect(sheets.some(([, text]) => text.includes(".pulse::after"))).toBe(true);
   });
 
-  it("all take the same stepped timing", () => {
-    const timings = new Set(endless.map((a) => a.timing));
-    expect([...timings]).toHaveLength(1);
-    expect([...timings][0]).toMatch(/steps\(\d+\)/);
+  it("declare no endless animation", () => {
+    const endless = sheets.flatMap(([path, text]) =>
+      [...text.matchAll(/animation(?:-iteration-count)?:[^;]*\binfinite\b/g)].map((m) => `${path}: ${m[0]}`),
+    );
+    expect(endless).toEqual([]);
   });
 });

@@ -1,7 +1,6 @@
-// The window at rest: while the page has no focus or is hidden, the endless
-// CSS animations (the running dots' halos) are paused. Drawn in software, a
-// halo repaints the whole window at the display rate; nobody is looking at
-// it then. The root element carries data-rest while the page rests.
+// The window at rest: while the page has no focus or is hidden, the running
+// dots' halos take no steps (halo.ts); nobody is looking at them then. The
+// root element carries data-rest while the page rests.
 
 export interface PageState {
   hasFocus(): boolean;

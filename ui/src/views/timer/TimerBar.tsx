@@ -2,6 +2,7 @@
 // clock and the focus-session switch.
 import { useLayoutEffect, useRef, useState } from "react";
 import type { TimeEntry } from "../../api/types";
+import { useHalo } from "../../design/halo";
 import { Icon } from "../../design/Icon";
 import { ProjectSelect } from "../../entry-editor/ProjectSelect";
 import { elapsedSeconds } from "../../format/dates";
@@ -17,21 +18,30 @@ import { useNow } from "../../clock/useClock";
 // is written by the tick straight into its node: a React render each second
 // kept the engine's display refresh running all the time (24 wake-ups a
 // second in both processes), where a plain text change costs one frame.
+// The text sits out of the flow inside a box of its own size, so a tick
+// lays out and repaints the clock alone: as a flex item, each new text laid
+// out the bar's row again and repainted all of the main area below it.
 function TimerClock({ running }: { running: TimeEntry | null }) {
+  const box = useRef<HTMLSpanElement>(null);
   const node = useRef<HTMLSpanElement>(null);
   useLayoutEffect(() => {
     const el = node.current;
-    if (!el) return;
+    const frame = box.current;
+    if (!el || !frame) return;
     const draw = (now: number) => {
       const clock = formatClock(running ? elapsedSeconds(running, now) : 0);
       if (el.textContent !== clock) el.textContent = clock;
       const width = clockWidth(clock);
-      if (el.style.width !== width) el.style.width = width;
+      if (frame.style.width !== width) frame.style.width = width;
     };
     draw(Date.now());
     return running ? onTick(draw) : undefined;
   }, [running]);
-  return <span className="timer-clock" ref={node} />;
+  return (
+    <span className="timer-clock-box" ref={box}>
+      <span className="timer-clock" ref={node} />
+    </span>
+  );
 }
 
 function FocusLeft({ running, minutes }: { running: TimeEntry; minutes: number }) {
@@ -47,6 +57,7 @@ export function TimerBar() {
   const [description, setDescription] = useState(() => running?.description ?? "");
   const [projectId, setProjectId] = useState<string | null>(() => running?.project_id ?? null);
   const [loaded, setLoaded] = useState(running);
+  const halo = useHalo<HTMLSpanElement>();
 
   // Every load of a running entry (a new object each time) puts its own
   // values into the bar, in the same frame as its clock; a stop elsewhere
@@ -110,7 +121,7 @@ export function TimerBar() {
           <TimerClock running={running} />
           {running ? (
             <button type="button" className="timer-btn stop" onClick={stop}>
-              <span className="pulse" /> Stop
+              <span className="pulse" ref={halo} /> Stop
             </button>
           ) : (
             <button type="button" className="timer-btn start" onClick={start}>

@@ -367,7 +367,8 @@ describe("the bar's clock", () => {
     const long = entry(new Date(2024, 4, 10, 8, 30, 10).toISOString(), null);
     act(() => useStore.setState({ running: long }));
     expect(clock().textContent).toBe("122:00:00");
-    expect(clock().style.width).toMatch(/118px/);
-    expect(clock().style.width).toMatch(/\b1ch\b/);
+    const box = clock().parentElement as HTMLElement;
+    expect(box.style.width).toMatch(/118px/);
+    expect(box.style.width).toMatch(/\b1ch\b/);
   });
 });

@@ -4,6 +4,7 @@ import { useEffect, useMemo, useRef, useState } from "react";
 import { useLatest } from "../../async/latest";
 import { useNow, useToday } from "../../clock/useClock";
 import type { AllTimeStats } from "../../api/types";
+import { useHalo } from "../../design/halo";
 import { Icon } from "../../design/Icon";
 import { localDayKey } from "../../format/dates";
 import { plural } from "../../format/format";
@@ -17,6 +18,7 @@ export function TodayStrip() {
   const running = useStore((s) => s.running);
   const totalsStamp = useStore((s) => s.totalsStamp);
   const goalHours = useStore((s) => s.settings.weeklyGoalHours);
+  const halo = useHalo<HTMLSpanElement>();
   // Null until the first answer: the streak is not drawn from figures not yet loaded.
   const [streak, setStreak] = useState<number | null>(() => {
     const kept = lastAnswer<AllTimeStats>(RECORDS, totalsStamp);
@@ -58,7 +60,7 @@ export function TodayStrip() {
         <div className="today-tile-label">Today</div>
         <div className="today-tile-value">
           {todayText}
-          {running && <span className="live-dot" title="Timer running" />}
+          {running && <span className="live-dot" title="Timer running" ref={halo} />}
         </div>
         <div className="today-tile-sub">{running ? "timer running" : "tracked so far"}</div>
       </div>
