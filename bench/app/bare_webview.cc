@@ -62,8 +62,8 @@ void poll_static(WebKitWebView* view) {
           return;
         }
         if (v) g_object_unref(v);
-        g_timeout_add(50, +[](gpointer view) -> gboolean {
-          poll_static(WEBKIT_WEB_VIEW(view));
+        g_timeout_add(50, +[](gpointer data) -> gboolean {
+          poll_static(WEBKIT_WEB_VIEW(data));
           return G_SOURCE_REMOVE;
         }, src);
       },
