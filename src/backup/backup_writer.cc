@@ -107,6 +107,18 @@ struct BackupWriter::Impl {
     if (s) str(*s);
     else put("null");
   }
+  void num(double d) {
+    if (!std::isfinite(d)) return put("null");
+    char buf[32];
+    auto r = std::to_chars(buf, buf + sizeof buf, d);
+    put({buf, static_cast<size_t>(r.ptr - buf)});
+  }
+  void opt_num(const OptNum& d) {
+    if (d) num(*d);
+    else put("null");
+  }
+  void flag(bool b) { put(b ? "true" : "false"); }
+
   // The value writers of write_compact (models/record_fields.h).
   void raw(std::string_view s) { put(s); }
   void value(const std::string& s) { str(s); }
@@ -119,17 +131,6 @@ struct BackupWriter::Impl {
     write_compact(*this, r);
     maybe_drain();
   }
-  void num(double d) {
-    if (!std::isfinite(d)) return put("null");
-    char buf[32];
-    auto r = std::to_chars(buf, buf + sizeof buf, d);
-    put({buf, static_cast<size_t>(r.ptr - buf)});
-  }
-  void opt_num(const OptNum& d) {
-    if (d) num(*d);
-    else put("null");
-  }
-  void flag(bool b) { put(b ? "true" : "false"); }
 };
 
 BackupWriter::BackupWriter(size_t room_before) : impl_(std::make_unique<Impl>()) {

@@ -6,8 +6,9 @@
 // argument). Every failure throws RecordError with the reader's message;
 // nothing is returned in part.
 //
-// Declaring a document (the record schemas of models/record_schemas.h can be
-// reused for nested lists):
+// Records with a field list (models/record_fields.h) get their schema from
+// schema_of (models/record_schemas.h); this is what it builds. Declaring a
+// document by hand:
 //
 //   struct TeamEntry { OptText project, client; std::string description, start, end;
 //                      int64_t seconds = 0; double amount = 0; };
