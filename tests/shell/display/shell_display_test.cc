@@ -301,7 +301,7 @@ TEST_F(ShellDisplay, ADatabaseThatCannotBeCreatedStopsStartUpWithADialog) {
   // A key that comes before the dialog takes the focus is lost: again
   // until the dialog is gone.
   for (int i = 0; i < 50; ++i) {
-    std::system(("xdotool mousemove --window " + id + " 20 20 key Escape").c_str());
+    std::system(("xdotool mousemove --window " + id + " 20 20 windowfocus " + id + " key Escape").c_str());
     std::this_thread::sleep_for(std::chrono::milliseconds(200));
     if (shell_out("xdotool search --onlyvisible --name '^Brindlecove$' 2>/dev/null | head -n1").empty()) break;
   }
