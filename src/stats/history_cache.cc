@@ -319,6 +319,41 @@ AllTimeStats HistoryCache::answer_days(sqlite::Conn& c, const Clock& clock) {
   }
 }
 
+// ---- daily_totals ----
+
+std::optional<HistoryCache::WholeDays> HistoryCache::whole_days(sqlite::Conn& c, const Instant& lo,
+                                                                const Instant& hi) {
+  constexpr int64_t kMargin = 2 * 86400;
+  constexpr int64_t kLongest = 4000 * 86400;  // well below the slices an entry may have
+  if (!catch_up(c) || !f_.days_built) return std::nullopt;
+  if (lo.sec < kMargin || hi.sec - lo.sec < 3 * kMargin) return std::nullopt;
+  if (f_.longest.empty() ? !f_.longest_all : f_.longest.begin()->seconds > kLongest)
+    return std::nullopt;
+  WholeDays out;
+  out.from = finder_.at(lo.sec + kMargin).hi;
+  const local::Date before = finder_.at(out.from - 1).date;
+  std::optional<local::Date> last;
+  int64_t x = out.from;
+  for (;;) {
+    const stats_parts::DayFinder::Day d = finder_.at(x);
+    if (d.hi > hi.sec - kMargin) break;
+    // Only plain days: one date, from its first instant to the next date's.
+    if (d.lo != x || d.lo != local::day_start(d.date) || d.hi != local::day_end(d.date) ||
+        d.date == before || (last && !(*last < d.date)))
+      return std::nullopt;
+    auto it = f_.days.find(d.date);
+    if (it != f_.days.end()) out.days.emplace(it->first, it->second);
+    last = d.date;
+    x = d.hi;
+  }
+  out.to = x;
+  if (!last || out.to > until_at_.sec || finder_.at(out.to).date == *last) return std::nullopt;
+  // An entry waiting for the clock may lie in these days.
+  if (!f_.pending.empty() && f_.pending.begin()->first <= format_ts(Instant{out.to + kMargin, 0}))
+    return std::nullopt;
+  return out;
+}
+
 // ---- project_totals ----
 
 void HistoryCache::apply_projects(EntrySpan& span, int sign, sqlite::Stmt& row) {

@@ -32,6 +32,19 @@ class HistoryCache {
   AllTimeStats all_time_stats(sqlite::Conn& c, const Clock& clock);
   std::vector<ProjectTotal> project_totals(sqlite::Conn& c);
 
+  // The kept figures of the whole local days [from, to) inside [lo, hi],
+  // each end two days or more inside it, so that an entry's stored text
+  // (any RFC 3339 offset) cannot decide whether it is read for them. None
+  // when the figures cannot give exactly what a scan of the range would:
+  // not built, entries waiting for the clock or of over 4,000 days, days
+  // past the settled figures or before 1970, odd days at the ends. Runs in
+  // the caller's read transaction.
+  struct WholeDays {
+    int64_t from = 0, to = 0;
+    DayMap days;
+  };
+  std::optional<WholeDays> whole_days(sqlite::Conn& c, const Instant& lo, const Instant& hi);
+
  private:
   using Session = HistoryFigures::Session;
   using Longer = HistoryFigures::Longer;

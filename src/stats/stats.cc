@@ -66,6 +66,10 @@ class DaySplitter {
       throw Error(std::string("bad to: ") + e.what());
     }
   }
+  DaySplitter(const Instant& lo, const Instant& hi) : lo_(lo), hi_(hi) {}
+
+  const Instant& lo() const { return lo_; }
+  const Instant& hi() const { return hi_; }
 
   // Stored times that do not parse leave the entry out.
   void add(std::string_view start_text, std::string_view end_text) {
@@ -91,15 +95,53 @@ class DaySplitter {
 
 }  // namespace
 
-DayMap day_totals_map(sqlite::Conn& c, std::string_view from, std::string_view to) {
-  DaySplitter split(from, to);
-  // The rows are chosen by text comparison, which is time order only
-  // between Timestamps: bounds with an offset are brought to that form.
+namespace {
+
+// The rows are chosen by text comparison, which is time order only
+// between Timestamps: bounds with an offset are brought to that form.
+void split_rows(sqlite::Conn& c, DaySplitter& split, const std::string& from, const std::string& to) {
   static const OverlapQuery query("start, end", "FROM time_entries", "", "", "");
   sqlite::Stmt st(c, query.sql, sqlite::Stmt::kKeep);
-  query.bind(st, canon_ts(from), canon_ts(to));
+  query.bind(st, from, to);
   while (st.step()) split.add(column_view(st, 0), column_view(st, 1));
+}
+
+}  // namespace
+
+DayMap scanned_day_totals(sqlite::Conn& c, std::string_view from, std::string_view to) {
+  DaySplitter split(from, to);
+  split_rows(c, split, canon_ts(from), canon_ts(to));
   return split.take();
+}
+
+DayMap day_totals_map(sqlite::Conn& c, std::string_view from, std::string_view to) {
+  DaySplitter split(from, to);
+  const std::string lo_text = canon_ts(from), hi_text = canon_ts(to);
+  // A transaction of the caller's may yet be rolled back.
+  if (!sqlite3_get_autocommit(c.raw())) {
+    split_rows(c, split, lo_text, hi_text);
+    return split.take();
+  }
+  sqlite::Tx read(c);
+  auto whole = history_cache(c).whole_days(c, split.lo(), split.hi());
+  if (!whole) {
+    split_rows(c, split, lo_text, hi_text);
+    read.commit();
+    return split.take();
+  }
+  // The kept whole days, and the rows of the two ends read as the scan of
+  // the range would: each end's rows are a part of the range's, narrowed by
+  // text two days beyond the end (more than any offset moves a text).
+  const Instant from_at{whole->from, 0}, to_at{whole->to, 0};
+  constexpr int64_t kMargin = 2 * 86400;
+  DaySplitter head(split.lo(), from_at), tail(to_at, split.hi());
+  split_rows(c, head, lo_text, format_ts(Instant{whole->from + kMargin, 0}));
+  split_rows(c, tail, format_ts(Instant{whole->to - kMargin, 0}), hi_text);
+  read.commit();
+  DayMap days = head.take();
+  for (const auto& [d, secs] : whole->days) days[d] += secs;
+  for (const auto& [d, secs] : tail.take()) days[d] += secs;
+  return days;
 }
 
 std::vector<DayTotal> daily_totals(sqlite::Conn& c, std::string_view from, std::string_view to) {

@@ -30,7 +30,12 @@ using DayMap = std::map<local::Date, int64_t>;
 // slice's date), at most 5,000 slices per entry. Bounds are any RFC 3339
 // texts; unreadable ones throw "bad from: " / "bad to: " + the reason.
 // Entries whose stored times do not parse are skipped.
+// Whole local days well inside the range come from the kept day figures
+// (history_cache.h) when they give the same answer; the ends, and any range
+// they cannot serve, are read from the rows.
 DayMap day_totals_map(sqlite::Conn& c, std::string_view from, std::string_view to);
+// The same from the rows alone.
+DayMap scanned_day_totals(sqlite::Conn& c, std::string_view from, std::string_view to);
 
 std::vector<DayTotal> daily_totals(sqlite::Conn& c, std::string_view from, std::string_view to);
 

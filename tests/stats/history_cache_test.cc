@@ -54,6 +54,17 @@ struct HistoryCacheTest : ::testing::Test {
              dump_compact(Json(fresh_project_totals(c)));
     });
   }
+  // daily_totals over [from, to] from the kept days and from the rows alone.
+  std::string kept_days(const std::string& from, const std::string& to) {
+    return t.db().with([&](sqlite::Conn& c) { return dump_compact(Json(daily_totals(c, from, to))); });
+  }
+  std::string scanned_days(const std::string& from, const std::string& to) {
+    return t.db().with([&](sqlite::Conn& c) {
+      std::vector<DayTotal> out;
+      for (const auto& [d, secs] : scanned_day_totals(c, from, to)) out.push_back({local::format_date(d), secs});
+      return dump_compact(Json(out));
+    });
+  }
   void insert(const std::string& id, const char* project, const std::string& start, const char* end) {
     auto q = [](const char* v) { return v ? "'" + std::string(v) + "'" : std::string("NULL"); };
     t.exec("INSERT INTO time_entries (id, project_id, start, end, created_at) VALUES ('" + id + "', " +
@@ -246,6 +257,9 @@ TEST_F(HistoryCacheTest, RandomWritesKeepEveryFigure) {
       ASSERT_EQ(cached(), fresh()) << "step " << step << " in another zone";
     }
     ASSERT_EQ(cached(), fresh()) << "step " << step;
+    const int64_t now_ms = unix_millis(t.clock.now());
+    const std::string from = ts(now_ms - 40 * 86400000LL + 123), to = ts(now_ms + 86400000LL);
+    ASSERT_EQ(kept_days(from, to), scanned_days(from, to)) << "step " << step;
   }
 }
 
@@ -263,6 +277,56 @@ TEST_F(HistoryCacheTest, FiguresFollowTheClock) {
   }
   EXPECT_EQ(t.db().with([&](sqlite::Conn& c) { return all_time_stats(c, t.clock).total_seconds; }),
             6 * 3600 + 3600 + 4 * 3600 + 3600);
+}
+
+// daily_totals answered from the kept days gives the scan's answer byte for
+// byte: ranges of every shape, in zones with daylight saving (also at
+// midnight) and odd offsets, over entries across midnight and clock changes,
+// with stored offsets near the ends, running, waiting for the clock and
+// longer than a year.
+TEST_F(HistoryCacheTest, DayTotalsFromKeptDaysEqualTheScan) {
+  // 2024-05-01T09:00Z is now: until is 2024-05-02T09:00Z.
+  const int64_t day = 86400000LL, base = 1682899200000LL;  // 2023-05-01T00:00Z
+  for (int i = 0; i < 370; ++i) {
+    const int64_t s = base + i * day + (i * 3607LL % 86400) * 1000 + i % 1000;
+    insert("d" + std::to_string(i), "p", ts(s), ts(s + (3 + i % 23) * 3600000LL + 499).c_str());
+  }
+  const std::pair<const char*, const char*> odd[] = {
+      {"2023-10-29T00:30:00.000Z", "2023-10-29T03:30:00.000Z"},    // Berlin turns back
+      {"2024-03-31T00:30:00.000Z", "2024-03-31T02:30:00.000Z"},    // Berlin jumps
+      {"2023-11-05T03:00:00.000Z", "2023-11-05T07:00:00.000Z"},    // New York, Havana turn back
+      {"2024-03-10T04:00:00.000Z", "2024-03-10T08:00:00.000Z"},    // and jump
+      {"2023-08-10T23:30:00+14:00", "2023-08-11T01:00:00+14:00"},  // offset texts
+      {"2023-08-14T01:00:00-12:00", "2023-08-14T05:00:00-12:00"},
+      {"2023-05-03T20:00:00.000Z", "2024-02-01T00:00:00.000Z"},    // months long
+      {"2023-06-01t10:00:00z", "2023-06-01 12:00:00Z"},             // other RFC 3339 spellings
+      {"not a time", "2023-07-01T00:00:00.000Z"},
+  };
+  int n = 0;
+  for (auto [a, b] : odd) insert("o" + std::to_string(n++), "q", a, b);
+  insert("running", "p", "2024-04-20T08:00:00.000Z", nullptr);
+  insert("waiting", "p", "2024-04-28T08:00:00.000Z", "2024-05-03T08:00:00.000Z");
+  insert("later", "p", "2024-05-05T08:00:00.000Z", "2024-05-05T09:00:00.000Z");
+
+  const std::pair<std::string, std::string> ranges[] = {
+      {"2023-04-26T09:00:00.123Z", "2024-05-02T09:00:00.123Z"},  // the reports' year, as asked
+      {"2023-04-26T09:00:00.123Z", "2024-04-25T00:00:00.000Z"},  // clear of the waiting entry
+      {"2023-05-01T00:00:00+02:00", "2023-12-01T00:00:00+02:00"},
+      {"2023-10-27T22:00:00.000Z", "2023-11-06T23:00:00.000Z"},  // local midnights around a change
+      {"2023-08-09T00:00:00.000Z", "2023-08-16T00:00:00.000Z"},  // the offset texts at the ends
+      {"2023-08-12T00:00:00.000Z", "2023-08-20T00:00:00.000Z"},
+      {"2023-08-01T00:00:00.000Z", "2023-08-12T13:00:00.000Z"},
+      {"2023-06-01T00:00:00.000Z", "2023-06-05T00:00:00.000Z"},  // too short for kept days
+      {"1969-12-25T00:00:00.000Z", "1970-02-01T00:00:00.000Z"},
+      {"2024-04-01T00:00:00.000Z", "2024-06-01T00:00:00.000Z"},  // past until
+  };
+  for (const char* zone : {"UTC", "Europe/Berlin", "America/New_York", "America/Havana", "Asia/Kolkata",
+                           "Australia/Lord_Howe", "Pacific/Kiritimati"}) {
+    ZoneGuard z(zone);
+    cached();  // the kept days, built
+    for (const auto& [from, to] : ranges)
+      EXPECT_EQ(kept_days(from, to), scanned_days(from, to)) << zone << " " << from << " " << to;
+  }
 }
 
 // Many of the longest sessions deleted one by one: the next longest is
@@ -445,6 +509,30 @@ TEST_F(KeptFiguresTest, TheFileChangedBehindTheCache) {
     EXPECT_EQ(figures(next, t.clock), from_scratch(next, t.clock)) << k.what;
     EXPECT_EQ(cached(), fresh()) << k.what << ", in the running process";
   }
+}
+
+// The reports' year on a long history reads the rows of its two ends, not
+// the whole year; after another connection's edit it is still the scan's.
+TEST_F(KeptFiguresTest, AYearOfDayTotalsReadsOnlyItsEnds) {
+  ZoneGuard berlin("Europe/Berlin");
+  cached();
+  const std::string from = "2022-03-01T10:00:00.000Z", to = "2023-03-01T10:00:00.000Z";
+  auto pages = [&](auto&& f) {
+    return t.db().with([&](sqlite::Conn& c) {
+      pages_read(c);
+      f(c);
+      return pages_read(c);
+    });
+  };
+  const int64_t scan = pages([&](sqlite::Conn& c) { scanned_day_totals(c, from, to); });
+  const int64_t kept = pages([&](sqlite::Conn& c) { day_totals_map(c, from, to); });
+  EXPECT_LT(kept * 2, scan);
+  EXPECT_EQ(kept_days(from, to), scanned_days(from, to));
+  {
+    sqlite::Conn other = launch();
+    other.exec("UPDATE time_entries SET end = strftime('%Y-%m-%dT%H:%M:%fZ', end, '+3 hours') WHERE id = 'h9000'");
+  }
+  EXPECT_EQ(kept_days(from, to), scanned_days(from, to));
 }
 
 // Figures kept under one zone are not taken up under another.
