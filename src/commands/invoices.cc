@@ -8,6 +8,7 @@
 #include "commands/columns.h"
 #include "commands/invoice_document.h"
 #include "db/column_type.h"
+#include "db/record_rows.h"
 #include "models/record_json.h"
 #include "time/timestamp.h"
 #include "util/decimal.h"
@@ -61,26 +62,24 @@ std::vector<InvoiceLine> invoice_lines(sqlite::Conn& c, std::string_view client,
 
 namespace {
 
-int column_index(sqlite::Stmt& st, std::string_view name) {
-  int n = sqlite3_column_count(st.raw());
-  for (int i = 0; i < n; ++i)
-    if (name == sqlite3_column_name(st.raw(), i)) return i;
-  throw Error("Invalid column name: " + std::string(name));
-}
-
-std::string need_text(sqlite::Stmt& st, std::string_view name) {
-  return col_text(st, column_index(st, name));
-}
-
-OptText opt_text(sqlite::Stmt& st, std::string_view name) {
-  return col_opt_text(st, column_index(st, name));
-}
-
-double need_real(sqlite::Stmt& st, std::string_view name) {
-  int i = column_index(st, name);
-  OptNum v = col_opt_real(st, i);
-  if (!v) sqlite::throw_column_type(st, i);
-  return *v;
+// A second export of a client's number replaces the draft's figures and
+// texts; its id, status and first save stay.
+const std::string& upsert_invoice_sql() {
+  static const std::string sql = [] {
+    std::string out =
+        sqlite::insert_fields<Invoice>("invoices") + " ON CONFLICT(client, number) DO UPDATE SET ";
+    bool first = true;
+    for (std::string_view key : keys_of<Invoice>()) {
+      if (key == "id" || key == "number" || key == "client" || key == "status" ||
+          key == "created_at")
+        continue;
+      if (!first) out += ", ";
+      first = false;
+      out.append(key).append(" = excluded.").append(key);
+    }
+    return out;
+  }();
+  return sql;
 }
 
 OptText non_empty(std::string_view trimmed) {
@@ -97,33 +96,6 @@ bool finite_amounts(const std::vector<InvoiceLine>& lines, double subtotal, doub
 }
 
 }  // namespace
-
-Invoice map_invoice(sqlite::Stmt& st) {
-  Invoice v;
-  v.id = need_text(st, "id");
-  v.number = need_text(st, "number");
-  v.client = need_text(st, "client");
-  v.status = need_text(st, "status");
-  v.currency = need_text(st, "currency");
-  v.issue_date = need_text(st, "issue_date");
-  v.from_ts = need_text(st, "from_ts");
-  v.to_ts = need_text(st, "to_ts");
-  v.subtotal = need_real(st, "subtotal");
-  v.tax_rate = need_real(st, "tax_rate");
-  v.tax_amount = need_real(st, "tax_amount");
-  v.total = need_real(st, "total");
-  v.notes = opt_text(st, "notes");
-  v.business_name = opt_text(st, "business_name");
-  v.business_details = opt_text(st, "business_details");
-  v.client_details = opt_text(st, "client_details");
-  v.logo = opt_text(st, "logo");
-  v.due_date = opt_text(st, "due_date");
-  v.payment_link = opt_text(st, "payment_link");
-  v.expenses_json = opt_text(st, "expenses_json");
-  v.lines_json = need_text(st, "lines_json");
-  v.created_at = need_text(st, "created_at");
-  return v;
-}
 
 std::vector<InvoiceLine> preview_invoice(Db& db, std::string_view client, std::string_view from,
                                          std::string_view to) {
@@ -176,56 +148,41 @@ std::string export_invoice(AppState& app, const InvoiceInput& in) {
     std::string expenses_json = dump_compact(Json(expenses));
     std::string from_ts = canon_ts(in.from), to_ts = canon_ts(in.to);
 
-    sqlite::Stmt st(
-        c,
-        "INSERT INTO invoices (id, number, client, status, currency, issue_date, from_ts, to_ts,"
-        " subtotal, tax_rate, tax_amount, total, notes, business_name, business_details,"
-        " client_details, logo, due_date, payment_link, expenses_json, lines_json, created_at)"
-        " VALUES (?1, ?2, ?3, 'draft', ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11, ?12, ?13, ?14, ?15, ?16,"
-        " ?17, ?18, ?19, ?20, ?21)"
-        " ON CONFLICT(client, number) DO UPDATE SET currency = excluded.currency,"
-        " issue_date = excluded.issue_date, from_ts = excluded.from_ts, to_ts = excluded.to_ts,"
-        " subtotal = excluded.subtotal, tax_rate = excluded.tax_rate,"
-        " tax_amount = excluded.tax_amount, total = excluded.total, notes = excluded.notes,"
-        " business_name = excluded.business_name, business_details = excluded.business_details,"
-        " client_details = excluded.client_details, logo = excluded.logo,"
-        " due_date = excluded.due_date, payment_link = excluded.payment_link,"
-        " expenses_json = excluded.expenses_json, lines_json = excluded.lines_json");
-    st.bind(1, app.ids->new_id())
-        .bind(2, number)
-        .bind(3, client)
-        .bind(4, trim_white_space(in.currency))
-        .bind(5, trim_white_space(in.issue_date))
-        .bind(6, from_ts)
-        .bind(7, to_ts)
-        .bind(8, subtotal)
-        .bind(9, tax_rate)
-        .bind(10, tax_amount)
-        .bind(11, total)
-        .bind(12, non_empty(trim_white_space(in.notes)))
-        .bind(13, non_empty(trim_white_space(in.business_name)))
-        .bind(14, non_empty(trim_white_space(in.business_details)))
-        .bind(15, non_empty(trim_white_space(in.client_details)))
-        .bind(16, non_empty(trim_white_space(logo)))
-        .bind(17, non_empty(trim_white_space(in.due_date)))
-        .bind(18, non_empty(trim_white_space(in.payment_link)))
-        .bind(19, expenses_json)
-        .bind(20, lines_json)
-        .bind(21, now_ts(*app.clock));
-    st.run();
+    Invoice row;
+    row.id = app.ids->new_id();
+    row.number = number;
+    row.client = client;
+    row.status = "draft";
+    row.currency = trim_white_space(in.currency);
+    row.issue_date = trim_white_space(in.issue_date);
+    row.from_ts = from_ts;
+    row.to_ts = to_ts;
+    row.subtotal = subtotal;
+    row.tax_rate = tax_rate;
+    row.tax_amount = tax_amount;
+    row.total = total;
+    row.notes = non_empty(trim_white_space(in.notes));
+    row.business_name = non_empty(trim_white_space(in.business_name));
+    row.business_details = non_empty(trim_white_space(in.business_details));
+    row.client_details = non_empty(trim_white_space(in.client_details));
+    row.logo = non_empty(trim_white_space(logo));
+    row.due_date = non_empty(trim_white_space(in.due_date));
+    row.payment_link = non_empty(trim_white_space(in.payment_link));
+    row.expenses_json = expenses_json;
+    row.lines_json = lines_json;
+    row.created_at = now_ts(*app.clock);
+    sqlite::Stmt st(c, upsert_invoice_sql());
+    sqlite::bind_fields(st, row).run();
     return path;
   });
 }
 
 std::vector<InvoiceSummary> list_invoices(Db& db) {
   return db.with([&](sqlite::Conn& c) {
-    sqlite::Stmt st(c,
-                    "SELECT id, number, client, status, currency, total, issue_date, due_date,"
-                    " created_at FROM invoices ORDER BY created_at DESC");
+    sqlite::Stmt st(c, sqlite::select_fields<InvoiceSummary>() +
+                           " FROM invoices ORDER BY created_at DESC");
     std::vector<InvoiceSummary> out;
-    while (st.step())
-      out.push_back({st.text(0), st.text(1), st.text(2), st.text(3), st.text(4), st.real(5),
-                     st.text(6), st.opt_text(7), st.text(8)});
+    while (st.step()) out.push_back(sqlite::read_row_converted<InvoiceSummary>(st));
     return out;
   });
 }
@@ -251,10 +208,10 @@ void delete_invoice(Db& db, const std::string& id) {
 
 std::string open_invoice(AppState& app, const std::string& id) {
   Invoice v = app.db->with([&](sqlite::Conn& c) {
-    sqlite::Stmt st(c, "SELECT * FROM invoices WHERE id = ?1");
+    sqlite::Stmt st(c, sqlite::select_fields<Invoice>() + " FROM invoices WHERE id = ?1");
     st.bind(1, id);
     if (!st.step()) throw Error(kNoRows);
-    return map_invoice(st);
+    return sqlite::read_row<Invoice>(st);
   });
 
   InvoiceDocument doc;

@@ -28,9 +28,6 @@ inline constexpr size_t kMaxLogoBytes = 1500000;
 std::vector<InvoiceLine> invoice_lines(sqlite::Conn& c, std::string_view client,
                                        std::string_view from, std::string_view to);
 
-// A row of all 22 columns of `invoices`, read by name.
-Invoice map_invoice(sqlite::Stmt& st);
-
 // Commands; each locks Db itself. preview_invoice and export_invoice refuse
 // amounts that are not finite with kAmountsOutOfRange; export_invoice trims
 // the client once, for its lines and its stored row.

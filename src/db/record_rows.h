@@ -37,6 +37,20 @@ R read_row(const Stmt& s) {
   return r;
 }
 
+// The same row read as SQLite converts values, for a list that shows what it
+// can of a damaged row rather than failing whole.
+inline void convert_column(const Stmt& s, int col, std::string& out) { out = s.text(col); }
+inline void convert_column(const Stmt& s, int col, OptText& out) { out = s.opt_text(col); }
+inline void convert_column(const Stmt& s, int col, double& out) { out = s.real(col); }
+
+template <class R>
+R read_row_converted(const Stmt& s) {
+  R r;
+  int col = 0;
+  for_each_field<R>([&](const auto& f) { convert_column(s, col++, r.*f.member); });
+  return r;
+}
+
 // "SELECT <every field's column>", for a query whose rows read_row reads.
 template <class R>
 const std::string& select_fields() {

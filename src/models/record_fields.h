@@ -202,6 +202,37 @@ struct Fields<InvoiceSummary> {
   };
 };
 
+// The invoices table's row, read back to draw a saved invoice again; the
+// answers carry InvoiceSummary.
+template <>
+struct Fields<Invoice> {
+  static constexpr std::string_view name = "Invoice";
+  static constexpr auto list = std::tuple{
+      field("id", &Invoice::id),
+      field("number", &Invoice::number),
+      field("client", &Invoice::client),
+      field("status", &Invoice::status),
+      field("currency", &Invoice::currency),
+      field("issue_date", &Invoice::issue_date),
+      field("from_ts", &Invoice::from_ts),
+      field("to_ts", &Invoice::to_ts),
+      field("subtotal", &Invoice::subtotal),
+      field("tax_rate", &Invoice::tax_rate),
+      field("tax_amount", &Invoice::tax_amount),
+      field("total", &Invoice::total),
+      field("notes", &Invoice::notes),
+      field("business_name", &Invoice::business_name),
+      field("business_details", &Invoice::business_details),
+      field("client_details", &Invoice::client_details),
+      field("logo", &Invoice::logo),
+      field("due_date", &Invoice::due_date),
+      field("payment_link", &Invoice::payment_link),
+      field("expenses_json", &Invoice::expenses_json),
+      field("lines_json", &Invoice::lines_json),
+      field("created_at", &Invoice::created_at),
+  };
+};
+
 template <>
 struct Fields<DayTotal> {
   static constexpr std::string_view name = "DayTotal";

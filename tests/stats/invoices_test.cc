@@ -304,6 +304,27 @@ TEST_F(Invoices, ClientBilling) {
   EXPECT_EQ(t.call("open_invoice", R"({"id":"nope"})").body, "Query returned no rows");
 }
 
+// The history lists what it can of a damaged row; opening it says which
+// column does not read.
+TEST_F(Invoices, ADamagedRowIsListedAndRefusedOnOpening) {
+  t.exec(
+      "INSERT INTO invoices (id, number, client, currency, issue_date, from_ts, to_ts, subtotal,"
+      " tax_rate, tax_amount, total, due_date, lines_json, created_at) VALUES ('i1', '1', 'A',"
+      " 'EUR', '2024-05-01', '', '', 0, 0, 0, 'x', 5, '[]', '2024-05-01T09:00:00.000Z')");
+  std::vector<InvoiceSummary> list = list_invoices(t.db());
+  ASSERT_EQ(list.size(), 1u);
+  EXPECT_EQ(list[0].id, "i1");
+  EXPECT_EQ(list[0].total, 0.0);
+  EXPECT_EQ(list[0].due_date, OptText("5"));
+  try {
+    open_invoice(t.app, "i1");
+    FAIL();
+  } catch (const Error& e) {
+    EXPECT_NE(std::string(e.what()).find("name: total"), std::string::npos) << e.what();
+  }
+  EXPECT_FALSE(std::filesystem::exists(doc_path()));
+}
+
 }  // namespace
 }  // namespace bc::commands
 
