@@ -264,74 +264,71 @@ export function TimelineView() {
         Drag an empty slot to create an entry, drag a block to move it, or drag its bottom edge to resize. Click a block
         to edit.
       </p>
-      <div className="tl-frame edge-shadow">
-        <span className="edge-shade" aria-hidden="true" />
-        <div className="tl-wrap" ref={wrapRef}>
-          <div
-            className="tl-content"
-            ref={contentRef}
-            style={{ height: 24 * pph }}
-            onPointerDown={onCanvasDown}
-            onPointerMove={onMove}
-            onPointerUp={onUp}
-            onPointerCancel={onCancel}
-          >
-            {HOURS.map((h) => (
-              <div key={h} className="tl-hour" style={{ top: h * pph }}>
-                <span className="tl-hour-label">{pad2(h % 24)}:00</span>
-              </div>
-            ))}
-            {events.map((ev, i) => (
+      <div className="tl-wrap" ref={wrapRef}>
+        <div
+          className="tl-content"
+          ref={contentRef}
+          style={{ height: 24 * pph }}
+          onPointerDown={onCanvasDown}
+          onPointerMove={onMove}
+          onPointerUp={onUp}
+          onPointerCancel={onCancel}
+        >
+          {HOURS.map((h) => (
+            <div key={h} className="tl-hour" style={{ top: h * pph }}>
+              <span className="tl-hour-label">{pad2(h % 24)}:00</span>
+            </div>
+          ))}
+          {events.map((ev, i) => (
+            <div
+              key={i}
+              className="tl-event"
+              title={ev.title}
+              style={{ top: top(ev.startMin), height: height(ev.startMin, ev.endMin, EVENT_MIN_PX) }}
+            >
+              <span className="tl-event-title">{ev.title || "Event"}</span>
+            </div>
+          ))}
+          {blocks.map((b) => {
+            const [s, en] = drawnSpan(b);
+            const locked = isLocked(b);
+            const project = projectById(b.entry.project_id);
+            const cls = ["tl-block", isRunning(b) ? "running" : "", locked ? "locked" : ""].filter(Boolean).join(" ");
+            const share = `(100% - 18px) / ${b.lanes}`;
+            return (
               <div
-                key={i}
-                className="tl-event"
-                title={ev.title}
-                style={{ top: top(ev.startMin), height: height(ev.startMin, ev.endMin, EVENT_MIN_PX) }}
+                key={b.entry.id}
+                className={cls}
+                data-entry-id={b.entry.id}
+                style={{
+                  top: top(s),
+                  height: height(s, en, BLOCK_MIN_PX),
+                  left: `calc(6px + ${share} * ${b.lane})`,
+                  width: `calc(${share}${b.lanes > 1 ? " - 3px" : ""})`,
+                  background: project ? projectColor(project.color) : "var(--muted)",
+                }}
+                onPointerDown={(e) => onBlockDown(e, b)}
+                // Opened from the keyboard as by a click; locked blocks open from neither.
+                tabIndex={locked ? undefined : 0}
+                role={locked ? undefined : "button"}
+                aria-label={`${b.entry.description || project?.name || "Entry"}, ${formatDuration(Math.round((en - s) * 60))}`}
+                onKeyDown={(e) => {
+                  if (locked || !isActivateKey(e)) return;
+                  e.preventDefault();
+                  const entry = entryInList(b.entry.id);
+                  if (entry) setEditing(entry);
+                }}
               >
-                <span className="tl-event-title">{ev.title || "Event"}</span>
-              </div>
-            ))}
-            {blocks.map((b) => {
-              const [s, en] = drawnSpan(b);
-              const locked = isLocked(b);
-              const project = projectById(b.entry.project_id);
-              const cls = ["tl-block", isRunning(b) ? "running" : "", locked ? "locked" : ""].filter(Boolean).join(" ");
-              const share = `(100% - 18px) / ${b.lanes}`;
-              return (
-                <div
-                  key={b.entry.id}
-                  className={cls}
-                  data-entry-id={b.entry.id}
-                  style={{
-                    top: top(s),
-                    height: height(s, en, BLOCK_MIN_PX),
-                    left: `calc(6px + ${share} * ${b.lane})`,
-                    width: `calc(${share}${b.lanes > 1 ? " - 3px" : ""})`,
-                    background: project ? projectColor(project.color) : "var(--muted)",
-                  }}
-                  onPointerDown={(e) => onBlockDown(e, b)}
-                  // Opened from the keyboard as by a click; locked blocks open from neither.
-                  tabIndex={locked ? undefined : 0}
-                  role={locked ? undefined : "button"}
-                  aria-label={`${b.entry.description || project?.name || "Entry"}, ${formatDuration(Math.round((en - s) * 60))}`}
-                  onKeyDown={(e) => {
-                    if (locked || !isActivateKey(e)) return;
-                    e.preventDefault();
-                    const entry = entryInList(b.entry.id);
-                    if (entry) setEditing(entry);
-                  }}
-                >
-                  <div className="tl-block-label">
-                    <span className="tl-block-desc">{b.entry.description || project?.name || "Entry"}</span>
-                    <span className="tl-block-dur">{formatDuration(Math.round((en - s) * 60))}</span>
-                  </div>
-                  {!locked && <div className="tl-resize" onPointerDown={(e) => onResizeDown(e, b)} />}
+                <div className="tl-block-label">
+                  <span className="tl-block-desc">{b.entry.description || project?.name || "Entry"}</span>
+                  <span className="tl-block-dur">{formatDuration(Math.round((en - s) * 60))}</span>
                 </div>
-              );
-            })}
-            {nowMin !== null && <div className="tl-now" style={{ top: top(nowMin) }} />}
-            {ghost && <div className="tl-ghost" style={{ top: top(ghost[0]), height: ((ghost[1] - ghost[0]) / 60) * pph }} />}
-          </div>
+                {!locked && <div className="tl-resize" onPointerDown={(e) => onResizeDown(e, b)} />}
+              </div>
+            );
+          })}
+          {nowMin !== null && <div className="tl-now" style={{ top: top(nowMin) }} />}
+          {ghost && <div className="tl-ghost" style={{ top: top(ghost[0]), height: ((ghost[1] - ghost[0]) / 60) * pph }} />}
         </div>
       </div>
       {editing && <EntryEditor entry={editing} onClose={() => setEditing(null)} />}
