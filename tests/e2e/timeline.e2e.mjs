@@ -141,7 +141,7 @@ describe("timeline", { timeout: 240000 }, () => {
     await s.drag(strip, { x: strip.x, y: p(12 * 60).y }, { steps: 8, duration: 300 });
     const resized = await dbUntil(`id = '${reviewId}' AND "end" = '${at(12).toISOString()}'`, "the resized entry");
     assert.equal(resized.start, at(10, 15).toISOString());
-    await app.screenshot("timeline-blocks");
+    await app.screenshotBothSizes("timeline-blocks");
   });
 
   test("a calendar file's events show beside the entries", async () => {
