@@ -33,18 +33,32 @@ bool menu_showing() {
   return any;
 }
 
+// The item with its icon embedded in a real XEmbed tray on the top edge.
+struct InTray {
+  FakeHost host;
+  shell::TrayItem* item = nullptr;
+  Child tray{{"trayer", "--edge", "top", "--align", "right", "--widthtype", "request", "--height", "32",
+              "--SetDockType", "true", "--transparent", "false"}};
+};
+
+// Sets the item up and waits up to 10 s for its icon to embed.
+testing::AssertionResult embed(InTray& t) {
+  shell::setup_tray(t.host);
+  t.item = shell::tray_item();
+  if (!t.item) return testing::AssertionFailure() << "no tray item";
+  if (!t.tray.started()) return testing::AssertionFailure() << "trayer did not start";
+  shell::TrayItem* item = t.item;
+  if (!pump_until([&] { return item->shown() && item->icon_rect() && item->icon_rect()->w > 1; }, 10000))
+    return testing::AssertionFailure() << "the icon never embedded";
+  return testing::AssertionSuccess();
+}
+
 TEST(TrayDisplay, ClicksOnTheIconToggleTheHudUnderIt) {
   if (!gtk_ready()) GTEST_SKIP() << "no display";
-  FakeHost host;
-  shell::setup_tray(host);
-  shell::TrayItem* item = shell::tray_item();
-  ASSERT_NE(item, nullptr);
-  Child tray({"trayer", "--edge", "top", "--align", "right", "--widthtype", "request", "--height",
-              "32", "--SetDockType", "true", "--transparent", "false"});
-  ASSERT_TRUE(tray.started());
-  ASSERT_TRUE(pump_until([&] { return item->shown() && item->icon_rect() && item->icon_rect()->w > 1; },
-                         10000))
-      << "the icon never embedded";
+  InTray t;
+  ASSERT_TRUE(embed(t));
+  FakeHost& host = t.host;
+  shell::TrayItem* item = t.item;
   pump_for(1200);  // the tray settles the icon's size and place
   tray::Rect r = *item->icon_rect();
   std::string x = centre(r.x, r.w), y = centre(r.y, r.h);
@@ -140,16 +154,10 @@ std::string shown_tooltip() {
 // of the pointer at the X server.
 TEST(TrayDisplay, TheTooltipShowsTheRunningTimeWithoutAWritePerTick) {
   if (!gtk_ready()) GTEST_SKIP() << "no display";
-  FakeHost host;
-  shell::setup_tray(host);
-  shell::TrayItem* item = shell::tray_item();
-  ASSERT_NE(item, nullptr);
-  Child tray({"trayer", "--edge", "top", "--align", "right", "--widthtype", "request", "--height",
-              "32", "--SetDockType", "true", "--transparent", "false"});
-  ASSERT_TRUE(tray.started());
-  ASSERT_TRUE(pump_until([&] { return item->shown() && item->icon_rect() && item->icon_rect()->w > 1; },
-                         10000))
-      << "the icon never embedded";
+  InTray t;
+  ASSERT_TRUE(embed(t));
+  FakeHost& host = t.host;
+  shell::TrayItem* item = t.item;
   pump_for(1200);
   GtkWidget* icon_widget = nullptr;
   GList* all = gtk_window_list_toplevels();
