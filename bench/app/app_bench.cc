@@ -17,6 +17,8 @@
 //     median of its last minute of readings less that of its first.
 // Needs an X display (scripts/bench.sh runs it inside scripts/with-session.sh).
 //   app_bench [soak seconds, default 600]
+// BC_APP_SOAK_ONLY=1 runs the soak alone; BC_APP_SOAK_BINARY names another
+// build of the program to soak (an older one, to compare at equal load).
 #include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -264,22 +266,13 @@ bool time_startup(const std::vector<std::string>& app, const fs::path& home, con
   return true;
 }
 
-int main(int argc, char** argv) {
-  int soak = argc > 1 ? std::atoi(argv[1]) : 600;
-  if (!std::getenv("DISPLAY")) {
-    std::fprintf(stderr, "app_bench needs an X display (run it through scripts/bench.sh)\n");
-    return 2;
-  }
-  fs::path home = temp_dir();
-  std::printf("seeding %d entries...\n", kEntries);
-  seed(home / "data" / "com.brindlecove.app" / "brindlecove.db", kEntries, std::chrono::minutes(26));
-  fs::path bare_home = temp_dir();
+// Start-up on both histories and memory, against the bare program; clears
+// `ok` when a goal is missed, false when a program never drew its page.
+bool measure_startup_and_memory(const fs::path& home, const fs::path& bare_home, bool& ok) {
   std::vector<std::string> app = {BC_APP_PROBE};
   std::vector<std::string> bare = {BC_BARE_WEBVIEW, BC_UI_DIST};
-
-  std::printf("load average at the start: %s\n", load().c_str());
   Startup s;
-  if (!time_startup(app, home, bare, bare_home, kRounds, s)) return 1;
+  if (!time_startup(app, home, bare, bare_home, kRounds, s)) return false;
   std::printf("start-up to the page drawn, median of %d: application %.0f ms, bare %.0f ms, ratio %.2f (goal <= 1.20)\n",
               kRounds, s.app, s.bare, s.app / s.bare);
 
@@ -291,7 +284,7 @@ int main(int argc, char** argv) {
     seed(long_home / "data" / "com.brindlecove.app" / "brindlecove.db", kLongEntries, std::chrono::minutes(5));
     bool ran = time_startup(app, long_home, bare, bare_home, kLongRounds, l);
     fs::remove_all(long_home);
-    if (!ran) return 1;
+    if (!ran) return false;
   }
   std::printf("start-up on %d entries, median of %d: application %.0f ms (the first launch on the new file %.0f ms), "
               "bare %.0f ms, ratio %.2f (goal <= 1.20)\n",
@@ -304,7 +297,7 @@ int main(int argc, char** argv) {
     Proc b = launch(bare, bare_home);
     if (!wait_ready(a) || !wait_ready(b)) {
       std::fprintf(stderr, "a program never drew its page\n");
-      return 1;
+      return false;
     }
     Readings m = read_every_second({a.pid, b.pid}, kSampleSeconds);
     stop(a);
@@ -324,17 +317,25 @@ int main(int argc, char** argv) {
               kMemoryLaunches, m_app, m_bare, m_app / m_bare);
   std::printf("  total PSS the same way: application %.1f MiB, bare %.1f MiB, ratio %.2f\n", median(app_pss),
               median(bare_pss), median(app_pss) / median(bare_pss));
+  ok = ok && s.app / s.bare <= 1.20 && l.app / l.bare <= 1.20 && m_app / m_bare <= 1.15;
+  return true;
+}
+
+// The soak of `program`; clears `ok` when a goal is missed, false when the
+// program never showed its window.
+bool soak_program(const std::string& program, const fs::path& home, int soak, bool& ok) {
 
   // Soak: the program itself with its timer running, first with main shown
   // and focused, then shown while another client's window has the focus,
   // then closed to the tray (where it spends most of a working day).
   bc::bench::XDesk desk;
-  Proc p = launch({BC_APP_BINARY}, home);
+  std::printf("soaking %s\n", program.c_str());
+  Proc p = launch({program}, home);
   unsigned long main_window = desk.find_shown(p.pid, "Brindlecove", 30'000);
   if (!main_window) {
     std::fprintf(stderr, "the program never showed its main window\n");
     stop(p);
-    return 1;
+    return false;
   }
   std::this_thread::sleep_for(std::chrono::seconds(5));  // its first load, as the probe's "drawn"
   int third = std::max(2, soak / 3);
@@ -345,6 +346,7 @@ int main(int argc, char** argv) {
     double goal;
     Cpu cpu;  // in % of one core
     double first, last;
+    std::string load;  // at the third's end
   };
   auto soak_third = [&](const char* name, double goal, int seconds) {
     std::this_thread::sleep_for(std::chrono::seconds(2));  // the change settles
@@ -354,13 +356,17 @@ int main(int argc, char** argv) {
     double wall = std::chrono::duration<double>(Clock::now() - t0).count();
     Cpu c1 = cpu_seconds(p.pid);
     const auto& u = m.uss[0];
-    return Third{name, goal, {(c1.shell - c0.shell) / wall * 100.0, (c1.helpers - c0.helpers) / wall * 100.0},
-                 median(slice(u, 0, window)), median(slice(u, u.size() - std::min<size_t>(u.size(), window), u.size()))};
+    return Third{name,
+                 goal,
+                 {(c1.shell - c0.shell) / wall * 100.0, (c1.helpers - c0.helpers) / wall * 100.0},
+                 median(slice(u, 0, window)),
+                 median(slice(u, u.size() - std::min<size_t>(u.size(), window), u.size())),
+                 load()};
   };
   desk.focus(main_window);
   Third focused = soak_third("main shown and focused", 4.0, third);
   desk.focus_own();
-  Third unfocused = soak_third("main shown, another program focused", 1.0, third);
+  Third unfocused = soak_third("main shown, another client's window focused", 1.0, third);
   desk.close(main_window);
   Third closed = soak_third("main closed to the tray", 0.5, std::max(2, soak - 2 * third));
   bool hid = !desk.shown(main_window);
@@ -371,20 +377,45 @@ int main(int argc, char** argv) {
   std::printf("soak of %d s with a running timer, USS median of the first and last %d s of each third:\n", soak, window);
   for (const Third& t : {focused, unfocused, closed}) {
     double growth = t.last - t.first;
-    bool ok = growth <= t.first * 0.02;
-    soak_ok = soak_ok && ok;
-    std::printf("  %s: %.1f -> %.1f MiB (%+.1f, goal <= %+.1f)%s\n", t.name, t.first, t.last, growth, t.first * 0.02,
-                ok ? "" : " MISSED");
+    bool grew_ok = growth <= t.first * 0.02;
+    soak_ok = soak_ok && grew_ok;
+    std::printf("  USS, %s: %.1f -> %.1f MiB (%+.1f, goal <= %+.1f)%s\n", t.name, t.first, t.last, growth,
+                t.first * 0.02, grew_ok ? "" : " MISSED");
   }
+  std::printf("CPU at rest with a running timer, %% of one core over each third (%d s):\n", third);
   for (const Third& t : {focused, unfocused, closed}) {
     double all = t.cpu.shell + t.cpu.helpers;
-    bool ok = all <= t.goal;
-    soak_ok = soak_ok && ok;
-    std::printf("  CPU with %s: %.2f %% of one core (the shell %.2f, its web and network processes %.2f; goal <= %g %%)%s\n",
-                t.name, all, t.cpu.shell, t.cpu.helpers, t.goal, ok ? "" : " MISSED");
+    bool cpu_ok = all <= t.goal;
+    soak_ok = soak_ok && cpu_ok;
+    std::printf("  CPU, %s: %.2f %% (goal <= %g %%)%s\n    = the shell process %.2f + its web and network processes "
+                "%.2f; load average at its end %s\n",
+                t.name, all, t.goal, cpu_ok ? "" : " MISSED", t.cpu.shell, t.cpu.helpers, t.load.c_str());
   }
   if (!hid) std::printf("  main did not close at WM_DELETE_WINDOW: MISSED\n");
-  bool ok = s.app / s.bare <= 1.20 && l.app / l.bare <= 1.20 && m_app / m_bare <= 1.15 && soak_ok;
+  ok = ok && soak_ok;
+  return true;
+}
+
+int main(int argc, char** argv) {
+  std::setvbuf(stdout, nullptr, _IOLBF, 0);  // each figure as it comes, also into a file
+  int soak = argc > 1 ? std::atoi(argv[1]) : 600;
+  if (!std::getenv("DISPLAY")) {
+    std::fprintf(stderr, "app_bench needs an X display (run it through scripts/bench.sh)\n");
+    return 2;
+  }
+  fs::path home = temp_dir();
+  std::printf("seeding %d entries...\n", kEntries);
+  seed(home / "data" / "com.brindlecove.app" / "brindlecove.db", kEntries, std::chrono::minutes(26));
+  fs::path bare_home = temp_dir();
+
+  std::printf("load average at the start: %s\n", load().c_str());
+  const char* only = std::getenv("BC_APP_SOAK_ONLY");
+  bool soak_only = only && *only && std::string(only) != "0";
+  bool ok = true;
+  if (!soak_only && !measure_startup_and_memory(home, bare_home, ok)) return 1;
+  const char* other = std::getenv("BC_APP_SOAK_BINARY");
+  std::string program = other && *other ? other : BC_APP_BINARY;
+  if (!soak_program(program, home, soak, ok)) return 1;
   std::printf("load average at the end: %s\n", load().c_str());
   fs::remove_all(home);
   fs::remove_all(bare_home);

@@ -36,7 +36,10 @@ class StatusIconItem final : public TrayItem {
     icon_ = gtk_status_icon_new_from_pixbuf(icon);
     name_icon_window(icon_);
     gtk_status_icon_set_title(icon_, std::string(tray::kTooltip).c_str());
-    gtk_status_icon_set_tooltip_text(icon_, std::string(tray::kTooltip).c_str());
+    // The tooltip is written when it is about to show, not at each tick:
+    // setting its text asks the X server where the pointer is, every second.
+    gtk_status_icon_set_has_tooltip(icon_, TRUE);
+    g_signal_connect(icon_, "query-tooltip", G_CALLBACK(on_query_tooltip), this);
     menu_ = build_tray_menu(host, nullptr);
     g_signal_connect(icon_, "button-press-event", G_CALLBACK(on_press), this);
     g_signal_connect(icon_, "button-release-event", G_CALLBACK(on_release), this);
@@ -50,14 +53,8 @@ class StatusIconItem final : public TrayItem {
     g_object_unref(menu_);
   }
 
-  void set_title(const std::optional<std::string>& title) override {
-    if (title == title_) return;
-    title_ = title;
-    // An XEmbed icon has no room for text: the running time goes into its tooltip.
-    std::string tip(tray::kTooltip);
-    if (title) tip += " — " + *title;
-    gtk_status_icon_set_tooltip_text(icon_, tip.c_str());
-  }
+  // An XEmbed icon has no room for text: the running time goes into its tooltip.
+  void set_title(const std::optional<std::string>& title) override { title_ = title; }
   std::optional<std::string> title() const override { return title_; }
   bool shown() const override { return gtk_status_icon_is_embedded(icon_); }
   std::optional<tray::Rect> icon_rect() const override {
@@ -67,6 +64,18 @@ class StatusIconItem final : public TrayItem {
   }
 
  private:
+  std::string tooltip() const {
+    std::string tip(tray::kTooltip);
+    if (title_) tip += " — " + *title_;
+    return tip;
+  }
+
+  static gboolean on_query_tooltip(GtkStatusIcon*, gint, gint, gboolean, GtkTooltip* tip,
+                                   gpointer self) {
+    gtk_tooltip_set_text(tip, static_cast<StatusIconItem*>(self)->tooltip().c_str());
+    return TRUE;
+  }
+
   static gboolean on_press(GtkStatusIcon*, GdkEventButton* e, gpointer self) {
     // The second release of a double click is no click of its own.
     if (e->button == 1) static_cast<StatusIconItem*>(self)->double_ = e->type != GDK_BUTTON_PRESS;

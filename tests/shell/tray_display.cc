@@ -9,6 +9,7 @@
 #include "tray_display_support.h"
 
 #include <X11/Xutil.h>
+#include <gtk/gtkx.h>
 
 namespace bc::test {
 namespace {
@@ -32,18 +33,32 @@ bool menu_showing() {
   return any;
 }
 
+// The item with its icon embedded in a real XEmbed tray on the top edge.
+struct InTray {
+  FakeHost host;
+  shell::TrayItem* item = nullptr;
+  Child tray{{"trayer", "--edge", "top", "--align", "right", "--widthtype", "request", "--height", "32",
+              "--SetDockType", "true", "--transparent", "false"}};
+};
+
+// Sets the item up and waits up to 10 s for its icon to embed.
+testing::AssertionResult embed(InTray& t) {
+  shell::setup_tray(t.host);
+  t.item = shell::tray_item();
+  if (!t.item) return testing::AssertionFailure() << "no tray item";
+  if (!t.tray.started()) return testing::AssertionFailure() << "trayer did not start";
+  shell::TrayItem* item = t.item;
+  if (!pump_until([&] { return item->shown() && item->icon_rect() && item->icon_rect()->w > 1; }, 10000))
+    return testing::AssertionFailure() << "the icon never embedded";
+  return testing::AssertionSuccess();
+}
+
 TEST(TrayDisplay, ClicksOnTheIconToggleTheHudUnderIt) {
   if (!gtk_ready()) GTEST_SKIP() << "no display";
-  FakeHost host;
-  shell::setup_tray(host);
-  shell::TrayItem* item = shell::tray_item();
-  ASSERT_NE(item, nullptr);
-  Child tray({"trayer", "--edge", "top", "--align", "right", "--widthtype", "request", "--height",
-              "32", "--SetDockType", "true", "--transparent", "false"});
-  ASSERT_TRUE(tray.started());
-  ASSERT_TRUE(pump_until([&] { return item->shown() && item->icon_rect() && item->icon_rect()->w > 1; },
-                         10000))
-      << "the icon never embedded";
+  InTray t;
+  ASSERT_TRUE(embed(t));
+  FakeHost& host = t.host;
+  shell::TrayItem* item = t.item;
   pump_for(1200);  // the tray settles the icon's size and place
   tray::Rect r = *item->icon_rect();
   std::string x = centre(r.x, r.w), y = centre(r.y, r.h);
@@ -109,6 +124,69 @@ TEST(TrayDisplay, TheTitleFollowsTheTimer) {
   EXPECT_EQ(item->title(), std::nullopt);
   EXPECT_EQ(host.sent_events.sent,
             (std::vector<SentEvent>{{"*", "timer-changed"}, {"*", "timer-changed"}}));
+}
+
+// The text of the tooltip window on screen, or empty.
+std::string shown_tooltip() {
+  std::string text;
+  GList* all = gtk_window_list_toplevels();
+  for (GList* i = all; i; i = i->next) {
+    GtkWidget* w = GTK_WIDGET(i->data);
+    if (!gtk_widget_get_mapped(w) || g_strcmp0(G_OBJECT_TYPE_NAME(w), "GtkTooltipWindow") != 0) continue;
+    std::vector<GtkWidget*> todo{w};
+    while (!todo.empty() && text.empty()) {
+      GtkWidget* c = todo.back();
+      todo.pop_back();
+      if (GTK_IS_LABEL(c) && gtk_widget_get_visible(c)) text = gtk_label_get_text(GTK_LABEL(c));
+      if (GTK_IS_CONTAINER(c)) {
+        GList* kids = gtk_container_get_children(GTK_CONTAINER(c));
+        for (GList* k = kids; k; k = k->next) todo.push_back(GTK_WIDGET(k->data));
+        g_list_free(kids);
+      }
+    }
+  }
+  g_list_free(all);
+  return text;
+}
+
+// The tooltip carries the running time when it shows, yet a tick writes
+// nothing to the icon's widget: its tooltip text each second cost a query
+// of the pointer at the X server.
+TEST(TrayDisplay, TheTooltipShowsTheRunningTimeWithoutAWritePerTick) {
+  if (!gtk_ready()) GTEST_SKIP() << "no display";
+  InTray t;
+  ASSERT_TRUE(embed(t));
+  FakeHost& host = t.host;
+  shell::TrayItem* item = t.item;
+  pump_for(1200);
+  GtkWidget* icon_widget = nullptr;
+  GList* all = gtk_window_list_toplevels();
+  for (GList* i = all; i; i = i->next)
+    if (GTK_IS_PLUG(i->data) && gtk_widget_get_mapped(GTK_WIDGET(i->data))) icon_widget = GTK_WIDGET(i->data);
+  g_list_free(all);
+  ASSERT_NE(icon_widget, nullptr);
+  int writes = 0;
+  for (const char* prop : {"notify::tooltip-text", "notify::tooltip-markup"})
+    g_signal_connect(icon_widget, prop, G_CALLBACK(+[](GObject*, GParamSpec*, gpointer n) { ++*static_cast<int*>(n); }),
+                     &writes);
+
+  shell::start_tray_title_ticker(host);
+  shell::tray_toggle_timer(host);
+  host.t.clock.advance(std::chrono::seconds(3725));
+  ASSERT_TRUE(pump_until([&] { return item->title() == "1:02:05"; }, 2500));
+  host.t.clock.advance(std::chrono::seconds(1));
+  ASSERT_TRUE(pump_until([&] { return item->title() == "1:02:06"; }, 2500));
+  EXPECT_EQ(writes, 0);
+
+  tray::Rect r = *item->icon_rect();
+  // Into the icon in two steps: the tooltip waits for motion over it.
+  ASSERT_EQ(xdotool({"mousemove", centre(r.x, r.w), centre(r.y, r.h)}), 0);
+  pump_for(100);
+  ASSERT_EQ(xdotool({"mousemove_relative", "1", "1"}), 0);
+  EXPECT_TRUE(pump_until([] { return shown_tooltip() == "Brindlecove \u2014 1:02:06"; }, 5000))
+      << "tooltip: \"" << shown_tooltip() << "\"";
+  ASSERT_EQ(xdotool({"mousemove", "0", "600"}), 0);
+  shell::tray_toggle_timer(host);
 }
 
 // Counts GDK's critical warnings while it lives.
