@@ -6,6 +6,7 @@
 #include "commands/entry_row.h"
 #include "commands/tags.h"
 #include "db/schema.h"
+#include "models/record_text.h"
 #include "time/timestamp.h"
 #include "util/error.h"
 #include "util/text.h"
@@ -206,16 +207,36 @@ void delete_entry(Db& db, const std::string& id) {
   });
 }
 
-std::vector<TimeEntry> list_entries(Db& db, const std::string& from, const std::string& to) {
-  return db.with([&](sqlite::Conn& c) {
+namespace {
+
+// Calls `row` with each entry of list_entries, newest first.
+template <class Row>
+void each_entry(Db& db, const std::string& from, const std::string& to, Row row) {
+  db.with([&](sqlite::Conn& c) {
     sqlite::Stmt s(c, std::string(kEntryColumns) +
                           " FROM time_entries WHERE start >= ?1 AND start <= ?2 ORDER BY start DESC");
     // Text comparison is time order only between Timestamps.
     s.bind(1, canon_ts(from)).bind(2, canon_ts(to));
-    std::vector<TimeEntry> out;
-    while (s.step()) out.push_back(map_entry(s));
-    return out;
+    while (s.step()) row(map_entry(s));
   });
+}
+
+}  // namespace
+
+std::vector<TimeEntry> list_entries(Db& db, const std::string& from, const std::string& to) {
+  std::vector<TimeEntry> out;
+  each_entry(db, from, to, [&](TimeEntry&& e) { out.push_back(std::move(e)); });
+  return out;
+}
+
+std::string list_entries_text(Db& db, const std::string& from, const std::string& to) {
+  std::string out = "[";
+  each_entry(db, from, to, [&](TimeEntry&& e) {
+    if (out.size() > 1) out += ',';
+    append_json(out, e);
+  });
+  out += ']';
+  return out;
 }
 
 }  // namespace bc::commands
