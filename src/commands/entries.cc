@@ -6,6 +6,7 @@
 #include "commands/entry_row.h"
 #include "commands/tags.h"
 #include "db/schema.h"
+#include "models/record_text.h"
 #include "time/timestamp.h"
 #include "util/error.h"
 #include "util/text.h"
@@ -206,14 +207,43 @@ void delete_entry(Db& db, const std::string& id) {
   });
 }
 
+namespace {
+
+constexpr const char* kWindowWhere = " FROM time_entries WHERE start >= ?1 AND start <= ?2";
+
+// Calls `row` with each entry of list_entries, newest first.
+template <class Row>
+void each_entry(sqlite::Conn& c, const std::string& from, const std::string& to, Row row) {
+  sqlite::Stmt s(c, std::string(kEntryColumns) + kWindowWhere + " ORDER BY start DESC");
+  // Text comparison is time order only between Timestamps.
+  s.bind(1, canon_ts(from)).bind(2, canon_ts(to));
+  while (s.step()) row(map_entry(s));
+}
+
+}  // namespace
+
 std::vector<TimeEntry> list_entries(Db& db, const std::string& from, const std::string& to) {
   return db.with([&](sqlite::Conn& c) {
-    sqlite::Stmt s(c, std::string(kEntryColumns) +
-                          " FROM time_entries WHERE start >= ?1 AND start <= ?2 ORDER BY start DESC");
-    // Text comparison is time order only between Timestamps.
-    s.bind(1, canon_ts(from)).bind(2, canon_ts(to));
     std::vector<TimeEntry> out;
-    while (s.step()) out.push_back(map_entry(s));
+    each_entry(c, from, to, [&](TimeEntry&& e) { out.push_back(std::move(e)); });
+    return out;
+  });
+}
+
+std::string list_entries_text(Db& db, const std::string& from, const std::string& to) {
+  return db.with([&](sqlite::Conn& c) {
+    // Room for the whole text at once, counted from the index: each fresh
+    // page that regrowing the text touches costs more than the rows' copy.
+    sqlite::Stmt n(c, std::string("SELECT count(*)") + kWindowWhere);
+    n.bind(1, canon_ts(from)).bind(2, canon_ts(to));
+    std::string out;
+    out.reserve(static_cast<size_t>(n.step() ? std::max<int64_t>(0, n.int64(0)) : 0) * 256 + 16);
+    out += '[';
+    each_entry(c, from, to, [&](TimeEntry&& e) {
+      if (out.size() > 1) out += ',';
+      append_json(out, e);
+    });
+    out += ']';
     return out;
   });
 }

@@ -57,4 +57,9 @@ void delete_entry(Db& db, const std::string& id);
 // given (callers send Timestamps); newest first.
 std::vector<TimeEntry> list_entries(Db& db, const std::string& from, const std::string& to);
 
+// The same list as its compact JSON text, each row written as it is read:
+// the page's first load of ninety busy days is tens of thousands of rows,
+// never held as records first.
+std::string list_entries_text(Db& db, const std::string& from, const std::string& to);
+
 }  // namespace bc::commands

@@ -82,7 +82,7 @@ void register_entries(CommandTable& t) {
          }});
   t.add({"list_entries", {kDb}, {{"from", A::Text}, {"to", A::Text}},
          [](AppState& app, const Args& a) {
-           return Reply::text(json_text(list_entries(*app.db, a.text(0), a.text(1))));
+           return Reply::text(list_entries_text(*app.db, a.text(0), a.text(1)));
          }});
 }
 

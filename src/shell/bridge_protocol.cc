@@ -83,6 +83,14 @@ BridgeRequest parse_request(std::string_view text) {
   return r;
 }
 
+std::string reply_text(Answer&& answer) {
+  if (!answer.ok) return reply_text(static_cast<const Answer&>(answer));
+  std::string out = std::move(answer.body);
+  out.insert(0, "{\"ok\":");
+  out += '}';
+  return out;
+}
+
 std::string reply_text(const Answer& answer) {
   if (answer.ok) return "{\"ok\":" + answer.body + "}";
   Json e = Json::object();
@@ -111,7 +119,7 @@ void handle_message(std::string_view text, std::string_view label, std::string_v
       return fail(e.what());
     }
     if (!a) return fail(not_found_text(req.name));
-    return reply(reply_text(*a));
+    return reply(reply_text(std::move(*a)));
   }
 
   if (!operation_allowed(label, uri, req.name)) return fail(refusal_text(label, req.name));

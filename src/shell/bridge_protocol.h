@@ -31,6 +31,9 @@ BridgeRequest parse_request(std::string_view text);
 
 // {"ok":<body>} or {"err":"<text>"}.
 std::string reply_text(const Answer& answer);
+// The same, made in the answer's own text when it has the room: a long
+// list's answer is not copied whole once more.
+std::string reply_text(Answer&& answer);
 
 // The shell's own services; may answer later, on the main thread.
 class ServiceBackend {

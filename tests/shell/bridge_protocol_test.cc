@@ -215,10 +215,26 @@ TEST_F(Bridge, ServiceFailuresAndLateAnswersReplyExactlyOnce) {
 }
 
 TEST(ReplyText, EnvelopesOfBothKinds) {
-  EXPECT_EQ(reply_text({true, R"({"a":1})"}), R"({"ok":{"a":1}})");
-  EXPECT_EQ(reply_text({false, "bad \"quote\"\nline"}), R"({"err":"bad \"quote\"\nline"})");
-  // Text that is not UTF-8 still makes a readable envelope.
-  EXPECT_EQ(reply_text({false, "\xff"}), "{\"err\":\"\xef\xbf\xbd\"}");
+  struct Case {
+    Answer answer;
+    std::string text;
+  };
+  const Case cases[] = {
+      {{true, R"({"a":1})"}, R"({"ok":{"a":1}})"},
+      {{true, "[]"}, R"({"ok":[]})"},
+      {{false, "bad \"quote\"\nline"}, R"({"err":"bad \"quote\"\nline"})"},
+      // Text that is not UTF-8 still makes a readable envelope.
+      {{false, "\xff"}, "{\"err\":\"\xef\xbf\xbd\"}"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(reply_text(c.answer), c.text);
+    // Made in the answer's own text, with or without room to spare.
+    Answer taken = c.answer;
+    EXPECT_EQ(reply_text(std::move(taken)), c.text);
+    Answer roomy = c.answer;
+    roomy.body.reserve(roomy.body.size() + 64);
+    EXPECT_EQ(reply_text(std::move(roomy)), c.text);
+  }
 }
 
 }  // namespace

@@ -126,4 +126,15 @@ describe("WeeklyRecapCard", () => {
     expect(document.querySelector(".recap-card")).not.toBeNull();
     set.mockRestore();
   });
+
+  it("draws the records that arrive without reading the entry window again", async () => {
+    const late = deferred<unknown>();
+    fake.handlers.all_time_stats = () => late.promise;
+    render(<WeeklyRecapCard />);
+    const parse = vi.spyOn(Date, "parse");
+    await act(async () => late.resolve(stats({ best_day: { day: "2026-05-05", seconds: 29100 } })));
+    expect(document.querySelector(".recap-records")?.textContent).toBe(" · New record: best day ever (8h 5m)");
+    expect(parse).not.toHaveBeenCalled();
+    parse.mockRestore();
+  });
 });

@@ -1,6 +1,6 @@
 // Sums up the last complete week on the timer view, from Monday on, until
 // the user dismisses it for the rest of the week.
-import { useEffect, useState } from "react";
+import { useEffect, useMemo, useState } from "react";
 import { useLatest } from "../async/latest";
 import type { AllTimeStats } from "../api/types";
 import { useToday } from "../clock/useClock";
@@ -25,7 +25,8 @@ export function WeeklyRecapCard() {
   // The recapped week moves on at Monday's midnight.
   const today = useToday();
 
-  const recap = computeRecap(entries, new Date());
+  // Once per list and day: the card draws again when its records come.
+  const recap = useMemo(() => computeRecap(entries, new Date()), [entries, today]);
   const due = recapDue(recap, dismissed);
 
   // Records are asked for while the card shows and after every change of the

@@ -1,5 +1,5 @@
 import { setZone } from "../test/setZone";
-import { describe, expect, it } from "vitest";
+import { describe, expect, it, vi } from "vitest";
 import type { AllTimeStats, TimeEntry } from "../api/types";
 import { computeRecap, goalPercent, longWeekday, recapDue, recapRecords, recapTrend, shortMonthDay } from "./compute";
 
@@ -14,6 +14,23 @@ const e = (start: string, end: string | null): TimeEntry => ({
 });
 
 describe("computeRecap", () => {
+  it("reads each entry of a long window a bounded number of times, whatever its order", () => {
+    // Ninety days of an entry every five minutes, of which only last week counts.
+    const many: TimeEntry[] = [];
+    for (let i = 0; i < 26_000; i++) {
+      const start = new Date(2026, 4, 13, 9).getTime() - i * 300_000;
+      many.push(e(new Date(start).toISOString(), new Date(start + 225_000).toISOString()));
+    }
+    const shuffled = [...many.slice(0, 13_000).reverse(), ...many.slice(13_000)];
+    const parse = vi.spyOn(Date, "parse");
+    const a = computeRecap(many, now)!;
+    const b = computeRecap(shuffled, now)!;
+    expect(parse.mock.calls.length).toBeLessThan(2 * 8 * many.length);
+    parse.mockRestore();
+    expect(b).toEqual(a);
+    expect(a.total).toBe(2016 * 225);
+  });
+
   it("no finished time last week gives no recap, whatever the week before held", () => {
     expect(computeRecap([e(t(12, 9), t(12, 17)), e(t(8, 9), null), e(new Date(2026, 3, 28, 9).toISOString(), new Date(2026, 3, 28, 17).toISOString())], now)).toBeNull();
   });

@@ -26,16 +26,21 @@ export function computeRecap(entries: TimeEntry[], now: Date): Recap | null {
 
   const lo = lastMonday.getTime();
   const hi = thisMonday.getTime();
-  // Newest start first; ties between days go to the day reached first.
-  const walk = [...entries].sort((a, b) => Date.parse(b.start) - Date.parse(a.start));
-  const days = new Map<string, number>();
-  let deep = 0;
-  for (const e of walk) {
+  // Only the week's finished entries are walked, so ninety busy days are not
+  // sorted for one week's few; newest start first, ties between days go to
+  // the day reached first.
+  const walk: { start: number; end: number; s: number }[] = [];
+  for (const e of entries) {
     if (!e.end) continue;
     const start = Date.parse(e.start);
     const end = Date.parse(e.end);
     const s = overlapSeconds(start, end, lo, hi);
-    if (s <= 0) continue;
+    if (!(s <= 0)) walk.push({ start, end, s });
+  }
+  walk.sort((a, b) => b.start - a.start);
+  const days = new Map<string, number>();
+  let deep = 0;
+  for (const { start, end, s } of walk) {
     if (s >= DEEP_WORK_SECONDS) deep += s;
     for (const slice of splitByDay(Math.max(start, lo), Math.min(end, hi))) {
       days.set(slice.day, (days.get(slice.day) ?? 0) + slice.seconds);

@@ -189,6 +189,24 @@ describe("TimerView on a long entry window", () => {
     expect(observed.filter((o) => o.target)).toHaveLength(0);
   });
 
+  it("cuts a busy day at the rows and draws the rest of it as the end comes near", () => {
+    // 15 May: 200 entries of two minutes, 20:00 back to 13:22, then a day of ten.
+    const busy = Array.from({ length: 200 }, (_, i) => entry(local(15, 20, -2 * i), local(15, 20, 1 - 2 * i)));
+    useStore.setState({ entries: [...busy, ...month().slice(10, 20)] });
+    render(<TimerView />);
+    expect(document.querySelectorAll(".entry-row")).toHaveLength(40);
+    expect(text(".day-label")).toEqual(["Today"]);
+    expect(text(".day-total")).toEqual(["3h 20m"]);
+    for (let step = 1; step <= 4; step++) {
+      reach();
+      expect(document.querySelectorAll(".entry-row")).toHaveLength(40 + 40 * step);
+    }
+    reach();
+    expect(document.querySelectorAll(".entry-row")).toHaveLength(210);
+    expect(text(".day-label")).toEqual(["Today", "Yesterday"]);
+    expect(document.querySelector(".day-more")).toBeNull();
+  });
+
   it("draws only the row that a start adds or a stop changes", () => {
     const list = month();
     useStore.setState({ entries: list });

@@ -13,7 +13,7 @@ import { WeeklyRecapCard } from "../../recap/WeeklyRecapCard";
 import { DailyReviewCard } from "../../review/DailyReviewCard";
 import { useStore } from "../../store/store";
 import { EntryRow } from "./EntryRow";
-import { dayGroups, groupsToDraw } from "./timerMath";
+import { dayGroups, rowsToDraw } from "./timerMath";
 import { TimerBar } from "./TimerBar";
 import { TodayStrip } from "./TodayStrip";
 import { Welcome } from "./Welcome";
@@ -30,9 +30,11 @@ export function TimerView() {
   const [adding, setAdding] = useState(false);
   const groups = useMemo(() => dayGroups(entries), [entries]);
   const [rows, setRows] = useState(ROWS_AT_FIRST);
-  const drawn = groupsToDraw(groups, rows);
+  const counts = rowsToDraw(groups, rows);
+  const drawn = counts.reduce((a, b) => a + b, 0);
   const more = useRef<HTMLDivElement>(null);
-  const moreLeft = drawn < groups.length;
+  const last = counts.length - 1;
+  const moreLeft = counts.length < groups.length || (last >= 0 && counts[last] < groups[last].entries.length);
 
   // Draws the next rows once the end of the drawn list comes near the view.
   useEffect(() => {
@@ -76,7 +78,7 @@ export function TimerView() {
       <TodayStrip />
       <TimerBar />
       {entries.length === 0 && <Welcome />}
-      {groups.slice(0, drawn).map((group) => (
+      {groups.slice(0, counts.length).map((group, i) => (
         <section key={group.key} className="day-group">
           <div className="day-head">
             <span className="day-label">{dayLabel(group.key)}</span>
@@ -85,7 +87,7 @@ export function TimerView() {
           <div className="day-entries edge-shadow">
             <span className="edge-shade" aria-hidden="true" />
             <div className="day-rows">
-              {group.entries.map((entry) => (
+              {group.entries.slice(0, counts[i]).map((entry) => (
                 <EntryRow key={entry.id} entry={entry} onOpen={setEditing} />
               ))}
             </div>

@@ -4,7 +4,7 @@ import { describe, expect, it } from "vitest";
 import {
   dayBase,
   dayGroups,
-  groupsToDraw,
+  rowsToDraw,
   meterWidth,
   todayFrom,
   todaySeconds,
@@ -119,18 +119,18 @@ describe("dayGroups", () => {
   });
 });
 
-describe("groupsToDraw", () => {
+describe("rowsToDraw", () => {
   const sized = (...sizes: number[]) =>
     sizes.map((n, i) => ({ key: `k${i}`, seconds: 0, entries: Array.from({ length: n }, () => e(at(2024, 5, 1), null)) }));
   it.each([
-    ["stops at the first group that reaches the rows", [50, 50, 50, 50], 120, 3],
-    ["keeps a group whole even past the rows", [10, 500, 10], 120, 2],
-    ["a first group larger than the rows is drawn alone", [300, 5], 120, 1],
-    ["fewer rows than asked: everything", [3, 4], 120, 2],
-    ["reaching the rows exactly ends there", [60, 60, 1], 120, 2],
-    ["no groups", [], 120, 0],
+    ["whole days up to the rows", [50, 50, 50, 50], 120, [50, 50, 20]],
+    ["a busy day is cut at the rows", [10, 500, 10], 120, [10, 110]],
+    ["a first day larger than the rows is cut alone", [300, 5], 40, [40]],
+    ["fewer rows than asked: everything", [3, 4], 120, [3, 4]],
+    ["reaching the rows exactly ends there", [60, 60, 1], 120, [60, 60]],
+    ["no groups", [], 120, []],
   ])("%s", (_name, sizes, rows, expected) => {
-    expect(groupsToDraw(sized(...sizes), rows)).toBe(expected);
+    expect(rowsToDraw(sized(...sizes), rows)).toEqual(expected);
   });
 });
 

@@ -136,15 +136,19 @@ export function dayGroups<E extends TimedEntry>(entries: readonly E[]): DayGroup
   return [...byKey.values()].sort((a, b) => (a.key < b.key ? 1 : a.key > b.key ? -1 : 0));
 }
 
-// How many of the groups (newest first) to draw so that at least `rows`
-// entries show, whole groups only; all of them when they hold fewer.
-export function groupsToDraw(groups: readonly DayGroup<TimedEntry>[], rows: number): number {
-  let shown = 0;
-  for (let i = 0; i < groups.length; i++) {
-    if (shown >= rows) return i;
-    shown += groups[i].entries.length;
+// How many entries of each group (newest first) to draw so that `rows`
+// entries show: a day holding more is cut there and drawn on later, so a
+// busy day is never hundreds of rows at once; all of them when they hold fewer.
+export function rowsToDraw(groups: readonly DayGroup<TimedEntry>[], rows: number): number[] {
+  const counts: number[] = [];
+  let left = rows;
+  for (const g of groups) {
+    if (left <= 0) break;
+    const n = Math.min(g.entries.length, left);
+    counts.push(n);
+    left -= n;
   }
-  return groups.length;
+  return counts;
 }
 
 // The bar's project as Start sends it: only a project the bar's drop-down
