@@ -1,6 +1,6 @@
 // Figures of the timer view: today's total, this week's total against the
 // goal, and the entry window grouped by the local day of each start.
-import { elapsedSeconds, localDayKey, overlapSeconds, startOfDay, weekStart, type Interval } from "../../format/dates";
+import { localDayKey, overlapSeconds, secondsFrom, startOfDay, weekStart, type Interval } from "../../format/dates";
 import { formatDuration } from "../../format/format";
 
 export type TimedEntry = Interval;
@@ -131,7 +131,7 @@ export function dayGroups<E extends TimedEntry>(entries: readonly E[]): DayGroup
     let group = byKey.get(key);
     if (!group) byKey.set(key, (group = { key, seconds: 0, entries: [] }));
     group.entries.push(e);
-    if (e.end) group.seconds += elapsedSeconds(e);
+    if (e.end) group.seconds += secondsFrom(start, Date.parse(e.end));
   }
   return [...byKey.values()].sort((a, b) => (a.key < b.key ? 1 : a.key > b.key ? -1 : 0));
 }
