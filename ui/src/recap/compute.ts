@@ -2,6 +2,7 @@
 // it set, computed from the store's entry window.
 import type { AllTimeStats, TimeEntry } from "../api/types";
 import { keyAtNoon, localDayKey, overlapSeconds, splitByDay, startOfDay, weekStart } from "../format/dates";
+import { entryTimes } from "../format/entryTimes";
 import { formatDuration } from "../format/format";
 
 export const DEEP_WORK_SECONDS = 3000;
@@ -27,8 +28,7 @@ export function computeRecap(entries: TimeEntry[], now: Date): Recap | null {
   const spans: { start: number; end: number }[] = [];
   for (const e of entries) {
     if (!e.end) continue;
-    const start = Date.parse(e.start);
-    const end = Date.parse(e.end);
+    const { start, end } = entryTimes(e);
     if (overlapSeconds(start, end, prevMonday.getTime(), hi) > 0) spans.push({ start, end });
   }
   let total = 0;
