@@ -7,7 +7,8 @@
 //   - frame: the same click answered at once with that bare command's answer
 //     (the page then holds the data in memory), to the same redraw and the
 //     next frame.
-// Goal: page at most 1.5x (command + frame), for the start and for the stop.
+// Goal: page at most 1.5x (command + frame), for the start and for the stop,
+// and on 200,000 entries each page figure at most 60 ms (a quiet machine).
 // Each click comes after the page settled, as a person's clicks do.
 // Also measured: the shell's main thread's time on the processor per start
 // or stop (its schedstat over rounds of real clicks, less the same span with
@@ -29,6 +30,8 @@ const BUSY_ROUNDS = 8;
 const GOAL = 1.5;
 const BUSY_GOAL_MS = 10;
 const BUSY_HISTORY = 200000;
+const DRAWN_GOAL_MS = 60;
+const DRAWN_HISTORY = 200000;
 
 // Installed once; window.bcTimer.{real, framed, quiet} each time one round.
 const INSTALL = `
@@ -186,8 +189,12 @@ for (const entries of HISTORIES) {
         const ratio = p / (c + f);
         const ok = ratio <= GOAL;
         if (!ok) missed.push(`${k} on ${entries}`);
+        const judged = entries === DRAWN_HISTORY;
+        const fast = !judged || p <= DRAWN_GOAL_MS;
+        if (!fast) missed.push(`${k} drawn in ${p.toFixed(1)} ms on ${entries}`);
         console.log(
-          `  ${k.padEnd(5)} click to bar and list drawn ${p.toFixed(1)} ms, command ${c.toFixed(1)} ms + frame ` +
+          `  ${k.padEnd(5)} click to bar and list drawn ${p.toFixed(1)} ms` +
+            `${judged ? ` (goal <= ${DRAWN_GOAL_MS} ms)${fast ? "" : " MISSED"}` : ""}, command ${c.toFixed(1)} ms + frame ` +
             `${f.toFixed(1)} ms, ratio ${ratio.toFixed(2)} (goal <= ${GOAL})${ok ? "" : " MISSED"}`);
       }
       const counted = await app.session.execute("return window.bcTimer.counted");

@@ -70,8 +70,11 @@ export function addDays(d: Date, n: number): Date {
 }
 
 export function elapsedSeconds(entry: Interval, now: number = Date.now()): number {
-  const start = Date.parse(entry.start);
-  const end = entry.end ? Date.parse(entry.end) : now;
+  return secondsFrom(Date.parse(entry.start), entry.end ? Date.parse(entry.end) : now);
+}
+
+/** Whole seconds from `start` to `end` (ms), 0 when reversed or unreadable. */
+export function secondsFrom(start: number, end: number): number {
   const seconds = Math.floor((end - start) / 1000);
   return Number.isFinite(seconds) ? Math.max(0, seconds) : 0;
 }

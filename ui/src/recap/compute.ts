@@ -1,7 +1,8 @@
 // The recap of the last complete week (Monday to Sunday) and the records
 // it set, computed from the store's entry window.
 import type { AllTimeStats, TimeEntry } from "../api/types";
-import { keyAtNoon, localDayKey, overlapSeconds, splitByDay, trackedSecondsBetween, weekStart } from "../format/dates";
+import { keyAtNoon, localDayKey, overlapSeconds, splitByDay, startOfDay, weekStart } from "../format/dates";
+import { entryTimes } from "../format/entryTimes";
 import { formatDuration } from "../format/format";
 
 export const DEEP_WORK_SECONDS = 3000;
@@ -20,30 +21,47 @@ export function computeRecap(entries: TimeEntry[], now: Date): Recap | null {
   const thisMonday = weekStart(now);
   const lastMonday = new Date(thisMonday.getFullYear(), thisMonday.getMonth(), thisMonday.getDate() - 7);
   const prevMonday = new Date(thisMonday.getFullYear(), thisMonday.getMonth(), thisMonday.getDate() - 14);
-  const total = trackedSecondsBetween(entries, lastMonday, thisMonday);
-  if (total <= 0) return null;
-  const prevTotal = trackedSecondsBetween(entries, prevMonday, lastMonday);
-
   const lo = lastMonday.getTime();
   const hi = thisMonday.getTime();
-  // Only the week's finished entries are walked, so ninety busy days are not
-  // sorted for one week's few; newest start first, ties between days go to
-  // the day reached first.
-  const walk: { start: number; end: number; s: number }[] = [];
+  // The card is drawn again at every start and stop: each finished entry's
+  // times are read once, and only the two weeks' entries are kept and sorted.
+  const spans: { start: number; end: number }[] = [];
   for (const e of entries) {
     if (!e.end) continue;
-    const start = Date.parse(e.start);
-    const end = Date.parse(e.end);
-    const s = overlapSeconds(start, end, lo, hi);
-    if (!(s <= 0)) walk.push({ start, end, s });
+    const { start, end } = entryTimes(e);
+    if (overlapSeconds(start, end, prevMonday.getTime(), hi) > 0) spans.push({ start, end });
   }
-  walk.sort((a, b) => b.start - a.start);
+  let total = 0;
+  let prevTotal = 0;
+  for (const x of spans) {
+    total += overlapSeconds(x.start, x.end, lo, hi);
+    prevTotal += overlapSeconds(x.start, x.end, prevMonday.getTime(), lo);
+  }
+  if (total <= 0) return null;
+
+  // Newest start first; ties between days go to the day reached first.
+  spans.sort((a, b) => b.start - a.start);
   const days = new Map<string, number>();
+  const add = (day: string, seconds: number) => days.set(day, (days.get(day) ?? 0) + seconds);
+  // Most entries begin and end inside the day of the one before: its local
+  // day is kept, and only other entries are split day by day.
+  let day = { from: 0, to: 0, key: "" };
   let deep = 0;
-  for (const { start, end, s } of walk) {
+  for (const { start, end } of spans) {
+    const s = overlapSeconds(start, end, lo, hi);
+    if (s <= 0) continue;
     if (s >= DEEP_WORK_SECONDS) deep += s;
-    for (const slice of splitByDay(Math.max(start, lo), Math.min(end, hi))) {
-      days.set(slice.day, (days.get(slice.day) ?? 0) + slice.seconds);
+    const from = Math.max(start, lo);
+    const to = Math.min(end, hi);
+    if (from >= day.from && to <= day.to) {
+      add(day.key, Math.floor((to - from) / 1000));
+      continue;
+    }
+    const slices = splitByDay(from, to);
+    for (const slice of slices) add(slice.day, slice.seconds);
+    if (slices.length === 1) {
+      const d = startOfDay(new Date(from));
+      day = { from: d.getTime(), to: new Date(d.getFullYear(), d.getMonth(), d.getDate() + 1).getTime(), key: slices[0].day };
     }
   }
   let bestDay: Recap["bestDay"] = null;

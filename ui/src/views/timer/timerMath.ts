@@ -1,6 +1,7 @@
 // Figures of the timer view: today's total, this week's total against the
 // goal, and the entry window grouped by the local day of each start.
-import { elapsedSeconds, localDayKey, overlapSeconds, startOfDay, weekStart, type Interval } from "../../format/dates";
+import { localDayKey, overlapSeconds, secondsFrom, startOfDay, weekStart, type Interval } from "../../format/dates";
+import { entryTimes } from "../../format/entryTimes";
 import { formatDuration } from "../../format/format";
 
 export type TimedEntry = Interval;
@@ -31,8 +32,7 @@ export function dayBase(entries: readonly TimedEntry[], nowMs: number): DayBase 
       unfinished.push(e);
       continue;
     }
-    const start = Date.parse(e.start);
-    const end = Date.parse(e.end);
+    const { start, end } = entryTimes(e);
     finishedToday += overlapSeconds(start, end, dayFrom, dayTo);
     finishedWeek += overlapSeconds(start, end, monday.getTime(), weekTo);
   }
@@ -120,7 +120,7 @@ export function dayGroups<E extends TimedEntry>(entries: readonly E[]): DayGroup
   let dayTo = 0;
   let key = "";
   for (const e of entries) {
-    const start = Date.parse(e.start);
+    const { start, end } = entryTimes(e);
     if (!(start >= dayFrom && start < dayTo)) {
       const d = new Date(start);
       key = localDayKey(d);
@@ -131,7 +131,7 @@ export function dayGroups<E extends TimedEntry>(entries: readonly E[]): DayGroup
     let group = byKey.get(key);
     if (!group) byKey.set(key, (group = { key, seconds: 0, entries: [] }));
     group.entries.push(e);
-    if (e.end) group.seconds += elapsedSeconds(e);
+    if (e.end) group.seconds += secondsFrom(start, end);
   }
   return [...byKey.values()].sort((a, b) => (a.key < b.key ? 1 : a.key > b.key ? -1 : 0));
 }
