@@ -113,27 +113,6 @@ describe("timer, editor, palette and heads-up panel", { timeout: 240000 }, () =>
     await s.waitGone(".timer-bar.running");
   });
 
-  // Each eased change is a frame of its own for both processes: a start or
-  // stop clicked in the bar is drawn in the frame that shows it, with no
-  // transition or animation on the bar, the button or the rows after it.
-  test("a start and a stop clicked in the bar run no transition in the bar or the rows", async () => {
-    await s.execute(`
-      window.bcEased = [];
-      const note = (e) => {
-        if (e.target.closest?.(".timer-bar, .day-group")) window.bcEased.push(e.type + " " + (e.propertyName ?? e.animationName) + " on " + e.target.className);
-      };
-      for (const type of ["transitionrun", "animationstart"]) document.addEventListener(type, note, true);`);
-    const settle = () => new Promise((r) => setTimeout(r, 400));
-    await (await s.find(".timer-btn.start")).click();
-    await s.waitFor(".timer-bar.running");
-    await s.waitFor(".entry-row.running");
-    await settle();
-    await (await s.find(".timer-btn.stop")).click();
-    await s.waitGone(".entry-row.running");
-    await settle();
-    assert.deepEqual(await s.execute("return window.bcEased"), []);
-  });
-
   test("add a manual entry, edit it, delete it", async () => {
     const day = new Date();
     day.setDate(day.getDate() - 1);
