@@ -7,9 +7,7 @@
 // drawn together in one frame; otherwise it wakes at the next boundary any
 // listener needs (at most every five minutes, so a clock set forward or a
 // suspended machine is noticed). Listeners are told only when their own
-// figure changed; second listeners at every tick. The seconds tick on the
-// clock's whole seconds, where the halos' steps also fall (design/halo.ts),
-// so a tick and a step share one frame of the engine instead of two.
+// figure changed; second listeners at every tick.
 //
 // Two kinds of listener: what is drawn (`subscribe`) pauses while the page
 // is hidden (its window closed to the tray, the heads-up panel put away)
@@ -33,7 +31,7 @@ interface Audience {
 }
 
 let timeout: ReturnType<typeof setTimeout> | null = null;
-let secondTimer: ReturnType<typeof setTimeout> | null = null;
+let interval: ReturnType<typeof setInterval> | null = null;
 let watchingVisibility = false;
 
 function keys(d: Date): Keys {
@@ -91,11 +89,11 @@ function schedule() {
     // A running tick is kept, so listeners coming and going never shift it.
     if (timeout !== null) clearTimeout(timeout);
     timeout = null;
-    secondTimer ??= setTimeout(onSecond, SECOND_MS - (((Date.now() % SECOND_MS) + SECOND_MS) % SECOND_MS));
+    interval ??= setInterval(check, SECOND_MS);
     return;
   }
-  if (secondTimer !== null) clearTimeout(secondTimer);
-  secondTimer = null;
+  if (interval !== null) clearInterval(interval);
+  interval = null;
   if (timeout !== null) clearTimeout(timeout);
   timeout = null;
   if (!audiences.some((a) => size(a) > 0)) return;
@@ -118,11 +116,6 @@ function check() {
   const now = keys(new Date(nowMs));
   for (const a of served()) tell(a, nowMs, now);
   schedule();
-}
-
-function onSecond() {
-  secondTimer = null;
-  check();
 }
 
 function onVisibility() {

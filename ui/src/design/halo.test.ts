@@ -28,7 +28,7 @@ describe("stepHalo", () => {
     vi.useRealTimers();
   });
 
-  it("takes its steps at their moments, round again, on one timer for every halo", () => {
+  it("takes the seven steps at their moments, round again, on one timer for every halo", () => {
     const a = halo();
     const b = halo();
     const seen: string[] = [stepOf(a)];
@@ -37,7 +37,7 @@ describe("stepHalo", () => {
       seen.push(stepOf(a));
       expect(stepOf(b)).toBe(stepOf(a));
     }
-    expect(seen).toEqual(["0", "1", "2", "3", "0"]);
+    expect(seen).toEqual(["0", "1", "2", "3", "4", "5", "6", "0"]);
     expect(vi.getTimerCount()).toBe(1);
   });
 

@@ -1,18 +1,15 @@
 // The halos of the running dots take their steps from one timer here, not
 // from a CSS animation: even a stepped animation kept the engine's display
-// refresh running, sixty wake-ups a second in both processes for the few
+// refresh running, sixty wake-ups a second in both processes for the seven
 // changes of a 1.6 s pulse. The timer runs only while a halo is on the page
 // and the page does not rest (rest.ts), and never with reduced motion. Every
 // halo takes the same step at the same moment, so two cost the frames of
-// one: a frame costs the engine about 4 ms of both processes' time however
-// little it repaints, so the pulse takes four steps, not seven, on the
-// 400 ms marks of the clock, where every other second's tick of the running
-// clock falls (clock.ts) and shares its frame. A halo reads its step from
-// the custom property --halo-step (0 to 3; unset, the halo is unseen).
+// one. A halo reads its step from the custom property --halo-step (0 to 6;
+// unset, the halo is unseen).
 import { useCallback, useRef } from "react";
 import { resting } from "./rest";
 
-export const HALO_STEPS = 4;
+export const HALO_STEPS = 7;
 export const HALO_PERIOD_MS = 1600;
 const SLOT_MS = HALO_PERIOD_MS / HALO_STEPS;
 
