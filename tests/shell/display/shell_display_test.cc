@@ -295,13 +295,14 @@ TEST_F(ShellDisplay, ADatabaseThatCannotBeCreatedStopsStartUpWithADialog) {
     if (id.empty()) std::this_thread::sleep_for(std::chrono::milliseconds(100));
   }
   ASSERT_FALSE(id.empty()) << app.output();
-  id.erase(id.find_last_not_of("\n") + 1);
   EXPECT_NE(app.output().find("failed to open database"), std::string::npos)
       << "the text is on standard error before the dialog waits";
   // A key that comes before the dialog takes the focus is lost: again
-  // until the dialog is gone.
+  // until the dialog is gone. Every window of that name is tried, each time
+  // found anew: the first one listed need not be the one that takes a focus.
   for (int i = 0; i < 50; ++i) {
-    std::system(("xdotool mousemove --window " + id + " 20 20 windowfocus " + id + " key Escape").c_str());
+    std::system("for w in $(xdotool search --onlyvisible --name '^Brindlecove$' 2>/dev/null); do "
+                "xdotool mousemove --window \"$w\" 20 20 windowfocus \"$w\" key Escape 2>/dev/null; done");
     std::this_thread::sleep_for(std::chrono::milliseconds(200));
     if (shell_out("xdotool search --onlyvisible --name '^Brindlecove$' 2>/dev/null | head -n1").empty()) break;
   }
