@@ -9,6 +9,7 @@
 #include <stdlib.h>
 #include <time.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <map>
@@ -90,20 +91,21 @@ sqlite::Conn& conn() {
 }
 
 // What SQLite alone costs: the rows stepped and both times read.
-void bare_scan(benchmark::State& state, const char* sql, const char* from, const char* to) {
-  sqlite::Conn& c = conn();
-  for (auto _ : state) {
-    sqlite::Stmt st(c, sql);
-    if (from) st.bind(1, from).bind(2, to);
-    size_t bytes = 0;
-    while (st.step()) {
-      for (int col = 0; col < sqlite3_column_count(st.raw()); ++col) {
-        sqlite3_column_text(st.raw(), col);
-        bytes += static_cast<size_t>(sqlite3_column_bytes(st.raw(), col));
-      }
+size_t bare_read(const char* sql, const char* from, const char* to) {
+  sqlite::Stmt st(conn(), sql);
+  if (from) st.bind(1, from).bind(2, to);
+  size_t bytes = 0;
+  while (st.step()) {
+    for (int col = 0; col < sqlite3_column_count(st.raw()); ++col) {
+      sqlite3_column_text(st.raw(), col);
+      bytes += static_cast<size_t>(sqlite3_column_bytes(st.raw(), col));
     }
-    benchmark::DoNotOptimize(bytes);
   }
+  return bytes;
+}
+
+void bare_scan(benchmark::State& state, const char* sql, const char* from, const char* to) {
+  for (auto _ : state) benchmark::DoNotOptimize(bare_read(sql, from, to));
 }
 
 constexpr const char* kDaySql =
@@ -186,15 +188,58 @@ const Week& week(int where) {
   return weeks[static_cast<size_t>(where)];
 }
 
-void BM_WeekDailyTotals(benchmark::State& s) {
-  const Week& w = week(static_cast<int>(s.range(0)));
+// A week's figure is a tenth of a millisecond, where the machine's state
+// moves the bare read alone between 48 and 88 us from one run to the next.
+// So the two are timed in the same iteration, in turns, and judged on the
+// medians of the thread's CPU time.
+struct WeekSamples {
+  std::vector<double> totals_ns, bare_ns;
+};
+std::map<int, WeekSamples> week_samples;  // by week; the last run's
+
+double thread_cpu_ns() {
+  timespec ts;
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+  return static_cast<double>(ts.tv_sec) * 1e9 + static_cast<double>(ts.tv_nsec);
+}
+
+double median(std::vector<double> v) {
+  if (v.empty()) return 0;
+  auto mid = v.begin() + static_cast<std::ptrdiff_t>(v.size() / 2);
+  std::nth_element(v.begin(), mid, v.end());
+  return *mid;
+}
+
+constexpr const char* kWeekBareSql =
+    "SELECT start, end FROM time_entries WHERE start >= ?1 AND start <= ?2";
+
+void BM_WeekDailyTotalsBesideBare(benchmark::State& s) {
+  int where = static_cast<int>(s.range(0));
+  const Week& w = week(where);
+  WeekSamples& out = week_samples[where];
+  out = {};
   size_t days = 0;
+  bool totals_first = true;
   for (auto _ : s) {
-    auto v = commands::daily_totals(conn(), w.from, w.to);
-    days = v.size();
-    benchmark::DoNotOptimize(v);
+    auto totals = [&] {
+      double t0 = thread_cpu_ns();
+      auto v = commands::daily_totals(conn(), w.from, w.to);
+      out.totals_ns.push_back(thread_cpu_ns() - t0);
+      days = v.size();
+      benchmark::DoNotOptimize(v);
+    };
+    auto bare = [&] {
+      double t0 = thread_cpu_ns();
+      benchmark::DoNotOptimize(bare_read(kWeekBareSql, w.first_start.c_str(), w.to.c_str()));
+      out.bare_ns.push_back(thread_cpu_ns() - t0);
+    };
+    if (totals_first) totals(), bare();
+    else bare(), totals();
+    totals_first = !totals_first;
   }
   s.counters["days"] = static_cast<double>(days);
+  s.counters["totals_us"] = median(out.totals_ns) / 1e3;
+  s.counters["bare_us"] = median(out.bare_ns) / 1e3;
 }
 void BM_WeekListEntries(benchmark::State& s) {
   const Week& w = week(1);
@@ -204,14 +249,8 @@ void BM_WeekListEntries(benchmark::State& s) {
     s.SetIterationTime(std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count());
   }
 }
-void BM_WeekBare(benchmark::State& s) {
-  const Week& w = week(static_cast<int>(s.range(0)));
-  bare_scan(s, "SELECT start, end FROM time_entries WHERE start >= ?1 AND start <= ?2",
-            w.first_start.c_str(), w.to.c_str());
-}
 
-BENCHMARK(BM_WeekDailyTotals)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_WeekBare)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_WeekDailyTotalsBesideBare)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMicrosecond)->MinTime(1.0);
 BENCHMARK(BM_ScanAll)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_AllTimeStats)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ScanYear)->Unit(benchmark::kMillisecond);
@@ -240,17 +279,15 @@ int main(int argc, char** argv) {
       {"BM_ProjectTotals", "BM_ScanProjects"},
   };
   bool all_ok = true;
-  std::printf("\na week's daily_totals against the bare indexed read of its rows (CPU time; goal: at most 2.00)\n");
+  std::printf("\na week's daily_totals against the bare indexed read of its rows, in turns (median CPU time; goal: at most 2.00)\n");
   const char* where[] = {"start", "middle", "end"};
-  for (int i = 0; i < 3; ++i) {
-    std::string arg = "/";
-    arg += std::to_string(i);
-    auto c = rep.cpu_ns.find("BM_WeekDailyTotals" + arg), b = rep.cpu_ns.find("BM_WeekBare" + arg);
-    if (c == rep.cpu_ns.end() || b == rep.cpu_ns.end()) continue;
-    double r = c->second / b->second;
+  for (const auto& [i, samples] : week_samples) {
+    double c = median(samples.totals_ns), b = median(samples.bare_ns);
+    if (b <= 0) continue;
+    double r = c / b;
     if (r > 2.0) all_ok = false;
     std::printf("  week at the %-6s %8s us / %8s us = %sx %s\n", where[i],
-                format_fixed(c->second / 1e3, 1).c_str(), format_fixed(b->second / 1e3, 1).c_str(),
+                format_fixed(c / 1e3, 1).c_str(), format_fixed(b / 1e3, 1).c_str(),
                 format_fixed(r, 2).c_str(), r <= 2.0 ? "ok" : "OVER");
   }
   std::printf("\nratio to the bare scan of the same rows (goal: at most 3.00)\n");

@@ -306,13 +306,11 @@ AllTimeStats HistoryCache::answer_days(sqlite::Conn& c, const Clock& clock) {
       longest.start = f_.longest.begin()->start;
     }
     if (!waiting) {
-      answer_ = stats_parts::summarise(c, f_.days, f_.sessions > 0, longest, day);
+      answer_ = stats_parts::summarise(c, f_.days, {}, f_.sessions > 0, longest, day);
       answer_day_ = day;
       return *answer_;
     }
-    DayMap days = f_.days;
-    for (const auto& [d, secs] : overlay) days[d] += secs;
-    return stats_parts::summarise(c, days, f_.sessions > 0, longest, day);
+    return stats_parts::summarise(c, f_.days, overlay, f_.sessions > 0, longest, day);
   } catch (...) {
     forget();
     throw;

@@ -232,18 +232,7 @@ local::Date today(const Clock& clock) {
   return local::date_of(sec);
 }
 
-int64_t current_streak(const DayMap& days, const local::Date& today) {
-  auto active = [&](const local::Date& d) {
-    auto it = days.find(d);
-    return it != days.end() && it->second > 0;
-  };
-  local::Date day = active(today) ? today : local::add_days(today, -1);
-  int64_t n = 0;
-  for (; active(day); day = local::add_days(day, -1)) ++n;
-  return n;
-}
-
-AllTimeStats summarise(sqlite::Conn& c, const DayMap& days, bool any_session,
+AllTimeStats summarise(sqlite::Conn& c, const DayMap& days, const DayMap& extra, bool any_session,
                        const Longest& longest, const local::Date& today) {
   AllTimeStats out;
   if (any_session && !longest.seconds)
@@ -256,30 +245,67 @@ AllTimeStats summarise(sqlite::Conn& c, const DayMap& days, bool any_session,
     out.longest_session_seconds = *longest.seconds;
     out.longest_session_day = day.text(0);
   }
-  const DayMap::value_type* best_day = nullptr;
-  DayMap weeks;
+  // One pass in date order over both maps, with no map of its own: this
+  // runs after every change, over every day of a long history.
+  struct Best {
+    local::Date date;
+    int64_t seconds;
+  };
+  std::optional<Best> best_day, best_week;
+  std::optional<local::Date> first;
+  local::Date week{};
+  int64_t week_secs = 0, week_end = INT64_MIN;  // days since 1970 of the next Monday
+  auto close_week = [&] {
+    if (week_end == INT64_MIN) return;
+    if (!best_week || week_secs >= best_week->seconds)  // the later week wins a tie
+      best_week = Best{week, week_secs};
+  };
+  const int64_t today_n = local::days_from_civil(today);
+  int64_t streak_today = 0, streak_yesterday = 0;
   std::optional<int64_t> prev_day;  // days since 1970 of the last date with time
   int64_t streak = 0;
-  for (const auto& kv : days) {
-    const auto& [date, secs] = kv;
+  bool today_active = false;
+  auto take = [&](const local::Date& date, int64_t secs) {
+    if (!first) first = date;
     out.total_seconds += secs;
-    if (!best_day || secs >= best_day->second) best_day = &kv;  // later date wins a tie
-    if (secs <= 0) continue;  // a date without a whole second breaks a streak
+    if (!best_day || secs >= best_day->seconds)  // the later date wins a tie
+      best_day = Best{date, secs};
+    if (secs <= 0) return;  // a date without a whole second breaks a streak
     ++out.active_days;
-    weeks[local::week_start(date)] += secs;
     int64_t n = local::days_from_civil(date);
+    if (n >= week_end) {
+      close_week();
+      week = local::week_start(date);
+      week_end = local::days_from_civil(week) + 7;
+      week_secs = 0;
+    }
+    week_secs += secs;
     streak = (prev_day && *prev_day + 1 == n) ? streak + 1 : 1;
     out.longest_streak_days = std::max(out.longest_streak_days, streak);
+    if (n == today_n) streak_today = streak, today_active = true;
+    if (n == today_n - 1) streak_yesterday = streak;
     prev_day = n;
+  };
+  auto d = days.begin();
+  auto x = extra.begin();
+  while (d != days.end() || x != extra.end()) {
+    if (x == extra.end() || (d != days.end() && d->first < x->first)) {
+      take(d->first, d->second);
+      ++d;
+    } else if (d == days.end() || x->first < d->first) {
+      take(x->first, x->second);
+      ++x;
+    } else {
+      take(d->first, d->second + x->second);
+      ++d, ++x;
+    }
   }
-  out.current_streak_days = current_streak(days, today);
-  if (!days.empty()) out.first_day = local::format_date(days.begin()->first);
-  if (best_day) out.best_day = DayTotal{local::format_date(best_day->first), best_day->second};
-
-  const DayMap::value_type* best_week = nullptr;
-  for (const auto& kv : weeks)
-    if (!best_week || kv.second >= best_week->second) best_week = &kv;
-  if (best_week) out.best_week = DayTotal{local::format_date(best_week->first), best_week->second};
+  close_week();
+  // Counted back from today, or from yesterday while today has no time yet.
+  out.current_streak_days = today_active ? streak_today : streak_yesterday;
+  if (first) out.first_day = local::format_date(*first);
+  if (best_day) out.best_day = DayTotal{local::format_date(best_day->date), best_day->seconds};
+  if (best_week) out.best_week = DayTotal{local::format_date(best_week->date), best_week->seconds};
   return out;
 }
 
@@ -351,7 +377,7 @@ AllTimeStats fresh_all_time_stats(sqlite::Conn& c, const Clock& clock) {
       longest.start = st.text(0);
     }
   }
-  return stats_parts::summarise(c, split.take(), any_session, longest, stats_parts::today(clock));
+  return stats_parts::summarise(c, split.take(), {}, any_session, longest, stats_parts::today(clock));
 }
 
 }  // namespace bc::commands

@@ -56,14 +56,14 @@ struct Longest {
 // The local date of the clock's now: where the current streak counts back from.
 local::Date today(const Clock& clock);
 
-// Days in a row with at least a whole second, counted back from today, or
-// from yesterday when today has none (a day not yet over breaks no run).
-int64_t current_streak(const DayMap& days, const local::Date& today);
-
-// The AllTimeStats of a day map and the longest session. any_session: some
-// finished entry ends after it starts (with no longest, every one of them
-// has an unreadable length, which fails as the SQL does).
-AllTimeStats summarise(sqlite::Conn& c, const DayMap& days, bool any_session,
+// The AllTimeStats of a day map, with `extra` added to it (the entries
+// waiting for the clock, counted up to now), and the longest session. The
+// current streak is the days in a row with at least a whole second, counted
+// back from today, or from yesterday when today has none (a day not yet
+// over breaks no run). any_session: some finished entry ends after it
+// starts (with no longest, every one of them has an unreadable length,
+// which fails as the SQL does).
+AllTimeStats summarise(sqlite::Conn& c, const DayMap& days, const DayMap& extra, bool any_session,
                        const Longest& longest, const local::Date& today);
 
 // One project's seconds. Lengths are multiples of a tiny power of two, so
