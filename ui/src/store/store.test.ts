@@ -59,9 +59,21 @@ describe("init", () => {
     expect(fake.calls.find((c) => c[0] === "list_projects")![1]).toEqual({ includeArchived: true });
   });
 
-  it("shows the first failure to arrive and skips the switches and rules", async () => {
+  it("asks the switches and rules beside the first load, not after it", async () => {
+    const entries = deferred();
+    const fake = shell({ list_entries: () => entries.promise });
+    const done = useStore.getState().init();
+    await Promise.resolve();
+    expect(fake.names()).toEqual(expect.arrayContaining(["get_auto_tracking", "get_browser_detail", "list_rules"]));
+    expect(useStore.getState().ready).toBe(false);
+    entries.resolve([E1]);
+    await done;
+    expect(useStore.getState()).toMatchObject({ ready: true, error: null, autoTracking: true, rules: [R1] });
+  });
+
+  it("shows the first failure to arrive and leaves the switches and rules unset", async () => {
     const late = deferred();
-    const fake = shell({
+    shell({
       list_projects: () => late.promise,
       list_entries: fail("database is locked"),
     });
@@ -73,7 +85,7 @@ describe("init", () => {
     expect(s.ready).toBe(true);
     expect(s.error).toBe("database is locked");
     expect(s.running).toEqual(E1);
-    expect(fake.names()).not.toContain("list_rules");
+    expect(s.rules).toEqual([]);
     expect(s.autoTracking).toBe(false);
   });
 

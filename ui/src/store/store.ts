@@ -233,17 +233,21 @@ export const useStore = create<AppStore>()((set, get) => ({
 
   async init() {
     const s = get();
-    try {
-      await together(s.refreshProjects(), s.refreshEntries(), s.refreshRunning());
-    } catch (e) {
-      set({ ready: true, error: errorText(e) });
-      return;
-    }
-    const [autoTracking, browserDetail, rules] = await Promise.all([
+    const first = together(s.refreshProjects(), s.refreshEntries(), s.refreshRunning());
+    // Asked beside the first load, not after it: they answer at once, and
+    // a second round trip would wait behind the window's reading.
+    const settings = Promise.all([
       api.getAutoTracking().catch(() => false),
       api.getBrowserDetail().catch(() => false),
       api.listRules().catch(() => [] as AssignmentRule[]),
     ]);
+    try {
+      await first;
+    } catch (e) {
+      set({ ready: true, error: errorText(e) });
+      return;
+    }
+    const [autoTracking, browserDetail, rules] = await settings;
     set({ autoTracking, browserDetail, rules, ready: true, error: null });
   },
 
