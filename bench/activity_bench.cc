@@ -1,12 +1,14 @@
 // The activity view's day load on a long history: 500,000 segments over ten
 // years. list_activity for one day at the start, in the middle and at the
 // end, each beside the bare read of exactly the rows it returns (through the
-// start index, all six columns touched). Goal: at most 2x.
+// start index, all six columns touched), the two timed in turns. Goal: at
+// most 2x.
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 
 #include <cstdio>
 #include <filesystem>
+#include <map>
 #include <random>
 #include <string>
 #include <vector>
@@ -93,49 +95,44 @@ World& world() {
   return w;
 }
 
-void BM_DayListActivity(benchmark::State& st) {
+std::map<int, bench::InTurns> day_turns;  // by day
+
+void BM_DayListActivityBesideBare(benchmark::State& st) {
   World& w = world();
-  const Day& d = w.days[static_cast<size_t>(st.range(0))];
+  int where = static_cast<int>(st.range(0));
+  const Day& d = w.days[static_cast<size_t>(where)];
   size_t rows = 0;
-  for (auto _ : st) {
-    auto v = commands::list_activity(*w.app.db, d.from, d.to);
-    rows = v.size();
-    benchmark::DoNotOptimize(v);
-  }
+  bench::time_in_turns(
+      st, day_turns[where],
+      [&] {
+        auto v = commands::list_activity(*w.app.db, d.from, d.to);
+        rows = v.size();
+        benchmark::DoNotOptimize(v);
+      },
+      [&] {
+        w.app.db->with([&](sqlite::Conn& c) {
+          sqlite3_stmt* s = nullptr;
+          sqlite3_prepare_v2(c.raw(),
+                             "SELECT id, app, detail, start, end, created_at FROM activity_segments "
+                             "WHERE start >= ?1 AND start <= ?2 ORDER BY start DESC",
+                             -1, &s, nullptr);
+          sqlite3_bind_text(s, 1, d.first_start.c_str(), -1, SQLITE_STATIC);
+          sqlite3_bind_text(s, 2, d.to.c_str(), -1, SQLITE_STATIC);
+          size_t bytes = 0;
+          while (sqlite3_step(s) == SQLITE_ROW) {
+            for (int col = 0; col < 6; ++col) {
+              benchmark::DoNotOptimize(sqlite3_column_text(s, col));
+              bytes += static_cast<size_t>(sqlite3_column_bytes(s, col));
+            }
+          }
+          sqlite3_finalize(s);
+          benchmark::DoNotOptimize(bytes);
+        });
+      });
   st.counters["rows"] = static_cast<double>(rows);
 }
 
-void BM_DayBare(benchmark::State& st) {
-  World& w = world();
-  const Day& d = w.days[static_cast<size_t>(st.range(0))];
-  size_t rows = 0;
-  for (auto _ : st) {
-    w.app.db->with([&](sqlite::Conn& c) {
-      sqlite3_stmt* s = nullptr;
-      sqlite3_prepare_v2(c.raw(),
-                         "SELECT id, app, detail, start, end, created_at FROM activity_segments "
-                         "WHERE start >= ?1 AND start <= ?2 ORDER BY start DESC",
-                         -1, &s, nullptr);
-      sqlite3_bind_text(s, 1, d.first_start.c_str(), -1, SQLITE_STATIC);
-      sqlite3_bind_text(s, 2, d.to.c_str(), -1, SQLITE_STATIC);
-      size_t n = 0, bytes = 0;
-      while (sqlite3_step(s) == SQLITE_ROW) {
-        ++n;
-        for (int col = 0; col < 6; ++col) {
-          benchmark::DoNotOptimize(sqlite3_column_text(s, col));
-          bytes += static_cast<size_t>(sqlite3_column_bytes(s, col));
-        }
-      }
-      sqlite3_finalize(s);
-      rows = n;
-      benchmark::DoNotOptimize(bytes);
-    });
-  }
-  st.counters["rows"] = static_cast<double>(rows);
-}
-
-BENCHMARK(BM_DayListActivity)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_DayBare)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_DayListActivityBesideBare)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMicrosecond)->MinTime(1.0);
 
 }  // namespace
 
@@ -145,17 +142,15 @@ int main(int argc, char** argv) {
   bench::RatioReporter rep;
   benchmark::RunSpecifiedBenchmarks(&rep);
   bool all_ok = true;
-  std::printf("\na day's list_activity against the bare indexed read of its rows (CPU time; goal: at most 2.00)\n");
+  std::printf("\na day's list_activity against the bare indexed read of its rows, in turns (median CPU time; goal: at most 2.00)\n");
   const char* where[] = {"start", "middle", "end"};
-  for (int i = 0; i < 3; ++i) {
-    std::string arg = "/";
-    arg += std::to_string(i);
-    auto c = rep.cpu_ns.find("BM_DayListActivity" + arg), b = rep.cpu_ns.find("BM_DayBare" + arg);
-    if (c == rep.cpu_ns.end() || b == rep.cpu_ns.end()) continue;
-    double r = c->second / b->second;
+  for (const auto& [i, turns] : day_turns) {
+    double c = turns.work(), b = turns.bare();
+    if (b <= 0) continue;
+    double r = c / b;
     if (r > 2.0) all_ok = false;
     std::printf("  day at the %-6s %8s us / %8s us = %sx %s\n", where[i],
-                format_fixed(c->second / 1e3, 1).c_str(), format_fixed(b->second / 1e3, 1).c_str(),
+                format_fixed(c / 1e3, 1).c_str(), format_fixed(b / 1e3, 1).c_str(),
                 format_fixed(r, 2).c_str(), r <= 2.0 ? "ok" : "OVER");
   }
   benchmark::Shutdown();

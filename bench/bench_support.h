@@ -3,7 +3,9 @@
 #pragma once
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
+#include <time.h>
 
+#include <algorithm>
 #include <charconv>
 #include <cstdint>
 #include <filesystem>
@@ -55,6 +57,49 @@ struct BenchApp {
   // Hands the connection to app.db.
   void attach(sqlite::Conn c) { app.db = std::make_shared<Db>(std::move(c)); }
 };
+
+// The thread's CPU time, in nanoseconds.
+inline double thread_cpu_ns() {
+  timespec ts;
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+  return static_cast<double>(ts.tv_sec) * 1e9 + static_cast<double>(ts.tv_nsec);
+}
+
+inline double median_of(std::vector<double> v) {
+  if (v.empty()) return 0;
+  auto mid = v.begin() + static_cast<std::ptrdiff_t>(v.size() / 2);
+  std::nth_element(v.begin(), mid, v.end());
+  return *mid;
+}
+
+// A command and the bare read it is judged against, timed in the same
+// iterations and in turns, so that both meet the same machine: timed apart,
+// a bare read of a tenth of a millisecond moved by half from one run to the
+// next. Judge on the medians of the thread's CPU time.
+struct InTurns {
+  std::vector<double> work_ns, bare_ns;
+  double work() const { return median_of(work_ns); }
+  double bare() const { return median_of(bare_ns); }
+};
+
+// Runs the benchmark's loop, keeping only this run's samples in `out`.
+template <class Work, class Bare>
+void time_in_turns(benchmark::State& s, InTurns& out, Work work, Bare bare) {
+  out = {};
+  auto timed = [](auto& f, std::vector<double>& into) {
+    double t0 = thread_cpu_ns();
+    f();
+    into.push_back(thread_cpu_ns() - t0);
+  };
+  bool work_first = true;
+  for (auto _ : s) {
+    if (work_first) timed(work, out.work_ns), timed(bare, out.bare_ns);
+    else timed(bare, out.bare_ns), timed(work, out.work_ns);
+    work_first = !work_first;
+  }
+  s.counters["work_us"] = out.work() / 1e3;
+  s.counters["bare_us"] = out.bare() / 1e3;
+}
 
 // The console table, plus each benchmark's real time per iteration in
 // nanoseconds (the median when repeated), for the ratios printed after it.

@@ -9,7 +9,6 @@
 #include <stdlib.h>
 #include <time.h>
 
-#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <map>
@@ -188,58 +187,24 @@ const Week& week(int where) {
   return weeks[static_cast<size_t>(where)];
 }
 
-// A week's figure is a tenth of a millisecond, where the machine's state
-// moves the bare read alone between 48 and 88 us from one run to the next.
-// So the two are timed in the same iteration, in turns, and judged on the
-// medians of the thread's CPU time.
-struct WeekSamples {
-  std::vector<double> totals_ns, bare_ns;
-};
-std::map<int, WeekSamples> week_samples;  // by week; the last run's
-
-double thread_cpu_ns() {
-  timespec ts;
-  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
-  return static_cast<double>(ts.tv_sec) * 1e9 + static_cast<double>(ts.tv_nsec);
-}
-
-double median(std::vector<double> v) {
-  if (v.empty()) return 0;
-  auto mid = v.begin() + static_cast<std::ptrdiff_t>(v.size() / 2);
-  std::nth_element(v.begin(), mid, v.end());
-  return *mid;
-}
-
-constexpr const char* kWeekBareSql =
-    "SELECT start, end FROM time_entries WHERE start >= ?1 AND start <= ?2";
+std::map<int, bench::InTurns> week_turns;  // by week
 
 void BM_WeekDailyTotalsBesideBare(benchmark::State& s) {
   int where = static_cast<int>(s.range(0));
   const Week& w = week(where);
-  WeekSamples& out = week_samples[where];
-  out = {};
   size_t days = 0;
-  bool totals_first = true;
-  for (auto _ : s) {
-    auto totals = [&] {
-      double t0 = thread_cpu_ns();
-      auto v = commands::daily_totals(conn(), w.from, w.to);
-      out.totals_ns.push_back(thread_cpu_ns() - t0);
-      days = v.size();
-      benchmark::DoNotOptimize(v);
-    };
-    auto bare = [&] {
-      double t0 = thread_cpu_ns();
-      benchmark::DoNotOptimize(bare_read(kWeekBareSql, w.first_start.c_str(), w.to.c_str()));
-      out.bare_ns.push_back(thread_cpu_ns() - t0);
-    };
-    if (totals_first) totals(), bare();
-    else bare(), totals();
-    totals_first = !totals_first;
-  }
+  bench::time_in_turns(
+      s, week_turns[where],
+      [&] {
+        auto v = commands::daily_totals(conn(), w.from, w.to);
+        days = v.size();
+        benchmark::DoNotOptimize(v);
+      },
+      [&] {
+        benchmark::DoNotOptimize(bare_read("SELECT start, end FROM time_entries WHERE start >= ?1 AND start <= ?2",
+                                           w.first_start.c_str(), w.to.c_str()));
+      });
   s.counters["days"] = static_cast<double>(days);
-  s.counters["totals_us"] = median(out.totals_ns) / 1e3;
-  s.counters["bare_us"] = median(out.bare_ns) / 1e3;
 }
 void BM_WeekListEntries(benchmark::State& s) {
   const Week& w = week(1);
@@ -281,8 +246,8 @@ int main(int argc, char** argv) {
   bool all_ok = true;
   std::printf("\na week's daily_totals against the bare indexed read of its rows, in turns (median CPU time; goal: at most 2.00)\n");
   const char* where[] = {"start", "middle", "end"};
-  for (const auto& [i, samples] : week_samples) {
-    double c = median(samples.totals_ns), b = median(samples.bare_ns);
+  for (const auto& [i, turns] : week_turns) {
+    double c = turns.work(), b = turns.bare();
     if (b <= 0) continue;
     double r = c / b;
     if (r > 2.0) all_ok = false;
