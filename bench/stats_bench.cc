@@ -1,5 +1,5 @@
 // Statistics over a long history: 200,000 finished entries over ten years,
-// each command timed beside a bare SQLite scan of the same rows. After the
+// each command timed in turns with a bare SQLite scan of the same rows. After the
 // runs the ratios are printed; the goal is at most 3x for each. The two
 // whole-history figures, called again after one entry changed, are timed
 // beside a week's list_entries on the same database: at most 3x. The
@@ -103,31 +103,35 @@ size_t bare_read(const char* sql, const char* from, const char* to) {
   return bytes;
 }
 
-void bare_scan(benchmark::State& state, const char* sql, const char* from, const char* to) {
-  for (auto _ : state) benchmark::DoNotOptimize(bare_read(sql, from, to));
-}
-
 constexpr const char* kDaySql =
     "SELECT start, end FROM time_entries WHERE end IS NOT NULL AND end >= ?1 AND start <= ?2";
 
-void BM_ScanAll(benchmark::State& s) {
-  bare_scan(s, "SELECT start, end FROM time_entries WHERE end IS NOT NULL", nullptr, nullptr);
-}
+// Each whole-history figure in turns with the bare scan of its rows.
+std::map<std::string, bench::InTurns> scan_turns;  // by figure
+
+constexpr const char* kAllSql = "SELECT start, end FROM time_entries WHERE end IS NOT NULL";
+constexpr const char* kProjectsSql =
+    "SELECT project_id, start, end FROM time_entries WHERE end IS NOT NULL";
+
 // The first call, or one after a restore: every row read.
-void BM_AllTimeStats(benchmark::State& s) {
+void BM_AllTimeStatsBesideScan(benchmark::State& s) {
   FixedNow clock;
-  for (auto _ : s) benchmark::DoNotOptimize(commands::fresh_all_time_stats(conn(), clock));
+  bench::time_in_turns(
+      s, scan_turns["all_time_stats"],
+      [&] { benchmark::DoNotOptimize(commands::fresh_all_time_stats(conn(), clock)); },
+      [] { benchmark::DoNotOptimize(bare_read(kAllSql, nullptr, nullptr)); });
 }
-void BM_ScanYear(benchmark::State& s) { bare_scan(s, kDaySql, kYearFrom, kYearTo); }
-void BM_DailyTotalsYear(benchmark::State& s) {
-  for (auto _ : s) benchmark::DoNotOptimize(commands::daily_totals(conn(), kYearFrom, kYearTo));
+void BM_DailyTotalsYearBesideScan(benchmark::State& s) {
+  bench::time_in_turns(
+      s, scan_turns["daily_totals, a year"],
+      [] { benchmark::DoNotOptimize(commands::daily_totals(conn(), kYearFrom, kYearTo)); },
+      [] { benchmark::DoNotOptimize(bare_read(kDaySql, kYearFrom, kYearTo)); });
 }
-void BM_ScanProjects(benchmark::State& s) {
-  bare_scan(s, "SELECT project_id, start, end FROM time_entries WHERE end IS NOT NULL", nullptr,
-            nullptr);
-}
-void BM_ProjectTotals(benchmark::State& s) {
-  for (auto _ : s) benchmark::DoNotOptimize(commands::fresh_project_totals(conn()));
+void BM_ProjectTotalsBesideScan(benchmark::State& s) {
+  bench::time_in_turns(
+      s, scan_turns["project_totals"],
+      [] { benchmark::DoNotOptimize(commands::fresh_project_totals(conn())); },
+      [] { benchmark::DoNotOptimize(bare_read(kProjectsSql, nullptr, nullptr)); });
 }
 
 // One entry in the middle of the history edited (its end and project), then
@@ -216,12 +220,9 @@ void BM_WeekListEntries(benchmark::State& s) {
 }
 
 BENCHMARK(BM_WeekDailyTotalsBesideBare)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMicrosecond)->MinTime(1.0);
-BENCHMARK(BM_ScanAll)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_AllTimeStats)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_ScanYear)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_DailyTotalsYear)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_ScanProjects)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_ProjectTotals)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_AllTimeStatsBesideScan)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_DailyTotalsYearBesideScan)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_ProjectTotalsBesideScan)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(BM_WeekListEntries)->UseManualTime()->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);
 BENCHMARK(BM_AllTimeStatsAfterChange)->UseManualTime()->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);
 BENCHMARK(BM_ProjectTotalsAfterChange)->UseManualTime()->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);
@@ -236,13 +237,6 @@ int main(int argc, char** argv) {
   conn();
   bench::RatioReporter rep;
   benchmark::RunSpecifiedBenchmarks(&rep);
-  std::map<std::string, double> ms;
-  for (const auto& [name, ns] : rep.ns) ms[name] = ns / 1e6;
-  const std::pair<const char*, const char*> pairs[] = {
-      {"BM_AllTimeStats", "BM_ScanAll"},
-      {"BM_DailyTotalsYear", "BM_ScanYear"},
-      {"BM_ProjectTotals", "BM_ScanProjects"},
-  };
   bool all_ok = true;
   std::printf("\na week's daily_totals against the bare indexed read of its rows, in turns (median CPU time; goal: at most 2.00)\n");
   const char* where[] = {"start", "middle", "end"};
@@ -255,13 +249,13 @@ int main(int argc, char** argv) {
                 format_fixed(c / 1e3, 1).c_str(), format_fixed(b / 1e3, 1).c_str(),
                 format_fixed(r, 2).c_str(), r <= 2.0 ? "ok" : "OVER");
   }
-  std::printf("\nratio to the bare scan of the same rows (goal: at most 3.00)\n");
-  for (auto [cmd, scan] : pairs) {
-    if (!ms.count(cmd) || !ms.count(scan)) continue;
-    double r = ms[cmd] / ms[scan];
-    std::printf("  %-20s %s ms / %s ms = %sx %s\n", cmd, format_fixed(ms[cmd], 2).c_str(),
-                format_fixed(ms[scan], 2).c_str(), format_fixed(r, 2).c_str(),
-                r <= 3.0 ? "ok" : "OVER");
+  std::printf("\nagainst the bare scan of the same rows, in turns (median CPU time; goal: at most 3.00)\n");
+  for (const auto& [name, turns] : scan_turns) {
+    double c = turns.work() / 1e6, b = turns.bare() / 1e6;
+    if (b <= 0) continue;
+    double r = c / b;
+    std::printf("  %-20s %s ms / %s ms = %sx %s\n", name.c_str(), format_fixed(c, 2).c_str(),
+                format_fixed(b, 2).c_str(), format_fixed(r, 2).c_str(), r <= 3.0 ? "ok" : "OVER");
     if (r > 3.0) all_ok = false;
   }
   std::printf("\ncalled again after one entry changed, against a week's list_entries (goal: at most 3.00)\n");
