@@ -1,9 +1,10 @@
 // Statistics over a long history: 200,000 finished entries over ten years,
-// each command timed in turns with a bare SQLite scan of the same rows. After the
-// runs the ratios are printed; the goal is at most 3x for each. The two
-// whole-history figures, called again after one entry changed, are timed
-// beside a week's list_entries on the same database: at most 3x. The
-// program exits non-zero when a goal is missed.
+// each command timed in turns with a bare SQLite scan of the same rows.
+// After the runs the ratios are printed; the goal is at most 3x for each
+// (2x for a week's daily_totals). The two whole-history figures, called
+// again after one entry changed, are timed beside a week's list_entries on
+// the same database: at most 3x. The program exits non-zero when a goal is
+// missed.
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 #include <stdlib.h>
