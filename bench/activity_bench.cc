@@ -17,7 +17,6 @@
 #include "commands/activity_list.h"
 #include "db/schema.h"
 #include "time/timestamp.h"
-#include "util/decimal.h"
 
 namespace {
 
@@ -144,15 +143,8 @@ int main(int argc, char** argv) {
   bool all_ok = true;
   std::printf("\na day's list_activity against the bare indexed read of its rows, in turns (median CPU time; goal: at most 2.00)\n");
   const char* where[] = {"start", "middle", "end"};
-  for (const auto& [i, turns] : day_turns) {
-    double c = turns.work(), b = turns.bare();
-    if (b <= 0) continue;
-    double r = c / b;
-    if (r > 2.0) all_ok = false;
-    std::printf("  day at the %-6s %8s us / %8s us = %sx %s\n", where[i],
-                format_fixed(c / 1e3, 1).c_str(), format_fixed(b / 1e3, 1).c_str(),
-                format_fixed(r, 2).c_str(), r <= 2.0 ? "ok" : "OVER");
-  }
+  for (const auto& [i, turns] : day_turns)
+    all_ok = bench::judge_in_turns(std::string("day at the ") + where[i], turns, 2.0) && all_ok;
   benchmark::Shutdown();
   return all_ok ? 0 : 1;
 }

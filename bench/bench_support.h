@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cstdint>
+#include <cstdio>
 #include <filesystem>
 #include <map>
 #include <memory>
@@ -21,6 +22,7 @@
 #include "util/ids.h"
 #include "db/db_handle.h"
 #include "db/sqlite.h"
+#include "util/decimal.h"
 
 namespace bc::bench {
 
@@ -99,6 +101,20 @@ void time_in_turns(benchmark::State& s, InTurns& out, Work work, Bare bare) {
   }
   s.counters["work_us"] = out.work() / 1e3;
   s.counters["bare_us"] = out.bare() / 1e3;
+}
+
+// Prints "label  work / bare = ratio ok|OVER" for `t` (in microseconds, or
+// milliseconds with `in_ms`) and says whether the ratio is within `goal`. A
+// pair that never ran (filtered out) prints nothing and misses nothing.
+inline bool judge_in_turns(const std::string& label, const InTurns& t, double goal, bool in_ms = false) {
+  double unit = in_ms ? 1e6 : 1e3;
+  double work = t.work() / unit, bare = t.bare() / unit;
+  if (bare <= 0) return true;
+  double r = work / bare;
+  std::printf("  %-20s %8s %s / %8s %s = %sx %s\n", label.c_str(), format_fixed(work, in_ms ? 2 : 1).c_str(),
+              in_ms ? "ms" : "us", format_fixed(bare, in_ms ? 2 : 1).c_str(), in_ms ? "ms" : "us",
+              format_fixed(r, 2).c_str(), r <= goal ? "ok" : "OVER");
+  return r <= goal;
 }
 
 // The console table, plus each benchmark's real time per iteration in

@@ -241,24 +241,10 @@ int main(int argc, char** argv) {
   bool all_ok = true;
   std::printf("\na week's daily_totals against the bare indexed read of its rows, in turns (median CPU time; goal: at most 2.00)\n");
   const char* where[] = {"start", "middle", "end"};
-  for (const auto& [i, turns] : week_turns) {
-    double c = turns.work(), b = turns.bare();
-    if (b <= 0) continue;
-    double r = c / b;
-    if (r > 2.0) all_ok = false;
-    std::printf("  week at the %-6s %8s us / %8s us = %sx %s\n", where[i],
-                format_fixed(c / 1e3, 1).c_str(), format_fixed(b / 1e3, 1).c_str(),
-                format_fixed(r, 2).c_str(), r <= 2.0 ? "ok" : "OVER");
-  }
+  for (const auto& [i, turns] : week_turns)
+    all_ok = bench::judge_in_turns(std::string("week at the ") + where[i], turns, 2.0) && all_ok;
   std::printf("\nagainst the bare scan of the same rows, in turns (median CPU time; goal: at most 3.00)\n");
-  for (const auto& [name, turns] : scan_turns) {
-    double c = turns.work() / 1e6, b = turns.bare() / 1e6;
-    if (b <= 0) continue;
-    double r = c / b;
-    std::printf("  %-20s %s ms / %s ms = %sx %s\n", name.c_str(), format_fixed(c, 2).c_str(),
-                format_fixed(b, 2).c_str(), format_fixed(r, 2).c_str(), r <= 3.0 ? "ok" : "OVER");
-    if (r > 3.0) all_ok = false;
-  }
+  for (const auto& [name, turns] : scan_turns) all_ok = bench::judge_in_turns(name, turns, 3.0, true) && all_ok;
   std::printf("\ncalled again after one entry changed, against a week's list_entries (goal: at most 3.00)\n");
   for (const char* cmd : {"BM_AllTimeStatsAfterChange", "BM_ProjectTotalsAfterChange"}) {
     auto c = rep.ns.find(cmd), b = rep.ns.find("BM_WeekListEntries");

@@ -62,6 +62,11 @@ export function startOfDay(d: Date): Date {
   return new Date(d.getFullYear(), d.getMonth(), d.getDate());
 }
 
+// The first instant of the local day after d's.
+export function startOfNextDay(d: Date): Date {
+  return new Date(d.getFullYear(), d.getMonth(), d.getDate() + 1);
+}
+
 // The same local wall-clock time n calendar days later (or earlier).
 export function addDays(d: Date, n: number): Date {
   const r = new Date(d.getTime());
@@ -105,7 +110,7 @@ export function splitByDay(fromMs: number, toMs: number): DaySlice[] {
   let o = fromMs;
   while (o < end && out.length < 500) {
     const d = new Date(o);
-    const next = new Date(d.getFullYear(), d.getMonth(), d.getDate() + 1).getTime();
+    const next = startOfNextDay(d).getTime();
     const b = Math.min(next, end);
     out.push({ day: localDayKey(d), seconds: Math.floor((b - o) / 1000) });
     o = b > o ? b : o + DAY_MS;
@@ -119,7 +124,7 @@ export function dayKeysBetween(from: Date, to: Date, now: Date = new Date()): st
   let day = startOfDay(from);
   for (let i = 0; day.getTime() <= limit && i < 100_000; i++) {
     out.push(localDayKey(day));
-    day = new Date(day.getFullYear(), day.getMonth(), day.getDate() + 1);
+    day = startOfNextDay(day);
   }
   return out;
 }

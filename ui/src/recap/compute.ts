@@ -1,7 +1,7 @@
 // The recap of the last complete week (Monday to Sunday) and the records
 // it set, computed from the store's entry window.
 import type { AllTimeStats, TimeEntry } from "../api/types";
-import { keyAtNoon, localDayKey, overlapSeconds, splitByDay, startOfDay, weekStart } from "../format/dates";
+import { keyAtNoon, localDayKey, overlapSeconds, splitByDay, startOfDay, startOfNextDay, weekStart } from "../format/dates";
 import { entryTimes } from "../format/entryTimes";
 import { formatDuration } from "../format/format";
 
@@ -21,6 +21,7 @@ export function computeRecap(entries: TimeEntry[], now: Date): Recap | null {
   const thisMonday = weekStart(now);
   const lastMonday = new Date(thisMonday.getFullYear(), thisMonday.getMonth(), thisMonday.getDate() - 7);
   const prevMonday = new Date(thisMonday.getFullYear(), thisMonday.getMonth(), thisMonday.getDate() - 14);
+  const prevLo = prevMonday.getTime();
   const lo = lastMonday.getTime();
   const hi = thisMonday.getTime();
   // The card is drawn again at every start and stop: each finished entry's
@@ -29,13 +30,13 @@ export function computeRecap(entries: TimeEntry[], now: Date): Recap | null {
   for (const e of entries) {
     if (!e.end) continue;
     const { start, end } = entryTimes(e);
-    if (overlapSeconds(start, end, prevMonday.getTime(), hi) > 0) spans.push({ start, end });
+    if (overlapSeconds(start, end, prevLo, hi) > 0) spans.push({ start, end });
   }
   let total = 0;
   let prevTotal = 0;
   for (const x of spans) {
     total += overlapSeconds(x.start, x.end, lo, hi);
-    prevTotal += overlapSeconds(x.start, x.end, prevMonday.getTime(), lo);
+    prevTotal += overlapSeconds(x.start, x.end, prevLo, lo);
   }
   if (total <= 0) return null;
 
@@ -61,7 +62,7 @@ export function computeRecap(entries: TimeEntry[], now: Date): Recap | null {
     for (const slice of slices) add(slice.day, slice.seconds);
     if (slices.length === 1) {
       const d = startOfDay(new Date(from));
-      day = { from: d.getTime(), to: new Date(d.getFullYear(), d.getMonth(), d.getDate() + 1).getTime(), key: slices[0].day };
+      day = { from: d.getTime(), to: startOfNextDay(d).getTime(), key: slices[0].day };
     }
   }
   let bestDay: Recap["bestDay"] = null;

@@ -1,6 +1,6 @@
 // Figures of the timer view: today's total, this week's total against the
 // goal, and the entry window grouped by the local day of each start.
-import { localDayKey, overlapSeconds, secondsFrom, startOfDay, weekStart, type Interval } from "../../format/dates";
+import { localDayKey, overlapSeconds, secondsFrom, startOfDay, startOfNextDay, weekStart, type Interval } from "../../format/dates";
 import { entryTimes } from "../../format/entryTimes";
 import { formatDuration } from "../../format/format";
 
@@ -21,7 +21,7 @@ export interface DayBase {
 export function dayBase(entries: readonly TimedEntry[], nowMs: number): DayBase {
   const day = startOfDay(new Date(nowMs));
   const dayFrom = day.getTime();
-  const dayTo = new Date(day.getFullYear(), day.getMonth(), day.getDate() + 1).getTime();
+  const dayTo = startOfNextDay(day).getTime();
   const monday = weekStart(new Date(nowMs));
   const weekTo = new Date(monday.getFullYear(), monday.getMonth(), monday.getDate() + 7).getTime();
   let finishedToday = 0;
@@ -126,7 +126,7 @@ export function dayGroups<E extends TimedEntry>(entries: readonly E[]): DayGroup
       key = localDayKey(d);
       const day = startOfDay(d);
       dayFrom = day.getTime();
-      dayTo = new Date(day.getFullYear(), day.getMonth(), day.getDate() + 1).getTime();
+      dayTo = startOfNextDay(day).getTime();
     }
     let group = byKey.get(key);
     if (!group) byKey.set(key, (group = { key, seconds: 0, entries: [] }));
