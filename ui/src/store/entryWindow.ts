@@ -5,9 +5,17 @@ export interface EntryRange {
   to: string;
 }
 
-export function entryWindow(now: Date = new Date()): EntryRange {
+export const WINDOW_DAYS = 90;
+
+// The first load reads only the newest part of the window, enough for the
+// timer view's first frame (this week, the recapped week and the one it is
+// compared with), and the older days after that frame is painted: on a long
+// history most of the window's rows are older, and a launch would wait for them.
+export const NEAR_DAYS = 21;
+
+export function entryWindow(now: Date = new Date(), days = WINDOW_DAYS): EntryRange {
   const from = new Date(now.getTime());
-  from.setDate(from.getDate() - 90);
+  from.setDate(from.getDate() - days);
   const to = new Date(now.getTime());
   to.setDate(to.getDate() + 1);
   return { from: from.toISOString(), to: to.toISOString() };

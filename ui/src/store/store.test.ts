@@ -3,12 +3,14 @@ import { setBridge } from "../bridge";
 import { deferred, installFakeBridge, type FakeBridge } from "../test/fakeBridge";
 import { entry, project } from "../test/records";
 import { inZone, local } from "../test/zone";
-import { entryWindow } from "./entryWindow";
+import type { TimeEntry } from "../api/types";
+import { PAINT_WAIT_MS } from "../async/afterPaint";
+import { NEAR_DAYS, entryWindow } from "./entryWindow";
 import { resetStore } from "../test/storeReset";
 import { DEFAULT_SETTINGS } from "./settings";
 import { errorText } from "../bridge";
 import { isReloadFailed } from "./afterWrite";
-import { useStore } from "./store";
+import { SWITCH_WAIT_MS, useStore } from "./store";
 
 const initial = useStore.getState();
 const reset = resetStore;
@@ -258,17 +260,117 @@ describe("the entry window", () => {
     expect(w).toEqual({ from: "2024-03-03T17:00:00.000Z", to: "2024-06-02T16:00:00.000Z" });
   });
 
-  it("asks for that window and drops a running entry that started before it", async () => {
-    vi.useFakeTimers({ toFake: ["Date"] });
+  it("asks for that window, its newest three weeks first, and drops a running entry that started before it", async () => {
+    vi.useFakeTimers({ toFake: ["Date", "setTimeout", "clearTimeout"] });
     vi.setSystemTime(local(2024, 6, 1, 12));
     const old = entry("old", "2024-01-02T10:00:00.000Z", null);
     const fake = shell({ list_entries: () => [], get_running_entry: () => old });
     await useStore.getState().init();
-    expect(fake.calls.find((c) => c[0] === "list_entries")![1]).toEqual({
-      from: "2024-03-03T17:00:00.000Z",
-      to: "2024-06-02T16:00:00.000Z",
-    });
+    await vi.advanceTimersByTimeAsync(PAINT_WAIT_MS);
+    expect(fake.named("list_entries").map((c) => c.args)).toEqual([
+      { from: "2024-05-11T16:00:00.000Z", to: "2024-06-02T16:00:00.000Z" },
+      { from: "2024-03-03T17:00:00.000Z", to: "2024-05-11T16:00:00.000Z" },
+    ]);
+    expect(useStore.getState().entryRange).toEqual(entryWindow(local(2024, 6, 1, 12)));
     expect(useStore.getState().running).toEqual(old);
     expect(useStore.getState().entries).toEqual([]);
+  });
+});
+
+// The core's list_entries over a fixed set of rows: every row whose start
+// text lies in [from, to], newest first.
+function listing(rows: TimeEntry[]) {
+  return (a: Record<string, unknown>) =>
+    rows
+      .filter((e) => e.start >= (a.from as string) && e.start <= (a.to as string))
+      .sort((x, y) => (x.start < y.start ? 1 : -1));
+}
+
+describe("the first load's older days", () => {
+  const NOW = Date.parse("2026-05-14T12:00:00.000Z");
+  const daysAgo = (d: number) => new Date(NOW - d * 86_400_000).toISOString();
+  const near = () => entryWindow(new Date(NOW), NEAR_DAYS);
+  // Today, two weeks ago, exactly where the newest days begin (in both
+  // reads), two months ago, and before the window.
+  const ROWS = [
+    entry("today", daysAgo(0.1), daysAgo(0.05)),
+    entry("fortnight", daysAgo(14), daysAgo(13.9)),
+    entry("edge", near().from, daysAgo(20.9)),
+    entry("months", daysAgo(60), daysAgo(59.9)),
+    entry("older", daysAgo(120), daysAgo(119.9)),
+  ];
+  const ids = () => useStore.getState().entries.map((e) => e.id);
+
+  beforeEach(() => {
+    vi.useFakeTimers({ toFake: ["Date", "setTimeout", "clearTimeout"] });
+    vi.setSystemTime(NOW);
+  });
+
+  it("draws the newest days first and then holds the whole window, as one read of it gives", async () => {
+    shell({ list_entries: listing(ROWS) });
+    await useStore.getState().init();
+    expect(useStore.getState()).toMatchObject({ ready: true, entryRange: near() });
+    expect(ids()).toEqual(["today", "fortnight", "edge"]);
+    const stamps = [useStore.getState().entryStamp, useStore.getState().totalsStamp];
+    await vi.advanceTimersByTimeAsync(PAINT_WAIT_MS);
+    expect(ids()).toEqual(["today", "fortnight", "edge", "months"]);
+    expect(useStore.getState().entryRange).toEqual(entryWindow(new Date(NOW)));
+    // Nothing stored changed: views holding figures do not ask again.
+    expect([useStore.getState().entryStamp, useStore.getState().totalsStamp]).toEqual(stamps);
+  });
+
+  it("reads the whole window again when an entry changed while the older days were on their way", async () => {
+    const rows = [...ROWS];
+    const held = deferred<TimeEntry[]>();
+    const fake = shell({
+      list_entries: (a) => (a.to === near().from ? held.promise : listing(rows)(a)),
+      start_timer: () => {
+        const row = entry("new", daysAgo(0), null);
+        rows.push(row);
+        return row;
+      },
+    });
+    await useStore.getState().init();
+    await vi.advanceTimersByTimeAsync(PAINT_WAIT_MS);
+    await useStore.getState().startTimer(null, "");
+    held.resolve(listing(ROWS)({ from: entryWindow(new Date(NOW)).from, to: near().from }));
+    await vi.waitFor(() => expect(useStore.getState().entryRange).toEqual(entryWindow(new Date(NOW))));
+    expect(ids()).toEqual(["new", "today", "fortnight", "edge", "months"]);
+    expect(fake.named("list_entries").slice(-1)[0].args).toEqual(entryWindow(new Date(NOW)));
+  });
+
+  it("drops the older days when the window was read again in between", async () => {
+    const held = deferred<TimeEntry[]>();
+    let rows = ROWS;
+    shell({ list_entries: (a) => (a.to === near().from ? held.promise : listing(rows)(a)) });
+    await useStore.getState().init();
+    await vi.advanceTimersByTimeAsync(PAINT_WAIT_MS);
+    rows = ROWS.filter((e) => e.id !== "months");
+    await useStore.getState().refreshEntries();
+    held.resolve([ROWS[3]]);
+    await vi.advanceTimersByTimeAsync(0);
+    expect(ids()).toEqual(["today", "fortnight", "edge"]);
+    expect(useStore.getState().entryRange).toEqual(entryWindow(new Date(NOW + PAINT_WAIT_MS)));
+  });
+
+  it("shows a failed read of the older days as a failed first load", async () => {
+    shell({ list_entries: (a) => (a.to === near().from ? fail("database is locked")() : listing(ROWS)(a)) });
+    await useStore.getState().init();
+    expect(useStore.getState().error).toBeNull();
+    await vi.advanceTimersByTimeAsync(PAINT_WAIT_MS);
+    expect(useStore.getState()).toMatchObject({ ready: true, error: "database is locked", entryRange: near() });
+  });
+
+  it("lets a view switch wait for the older days", async () => {
+    const held = deferred<TimeEntry[]>();
+    shell({ list_entries: (a) => (a.to === near().from ? held.promise : listing(ROWS)(a)) });
+    await useStore.getState().init();
+    await vi.advanceTimersByTimeAsync(PAINT_WAIT_MS);
+    useStore.getState().setView("timeline");
+    await vi.advanceTimersByTimeAsync(SWITCH_WAIT_MS / 2);
+    expect(useStore.getState().view).toBe("timer");
+    held.resolve([ROWS[3]]);
+    await vi.advanceTimersByTimeAsync(0);
+    expect(useStore.getState()).toMatchObject({ view: "timeline", entryRange: entryWindow(new Date(NOW)) });
   });
 });

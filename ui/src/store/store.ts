@@ -8,12 +8,13 @@
 import { create } from "zustand";
 import * as api from "../api/commands";
 import { errorText } from "../bridge";
+import { afterPaint } from "../async/afterPaint";
 import { latestOnly } from "../async/latest";
 import type { AssignmentRule, MatchType, Project, ProjectInput, TimeEntry } from "../api/types";
 import { reloadAfterWrite } from "./afterWrite";
 import { newAnswers, type Answers } from "./answers";
 import { noteTotalsStep } from "./dayTotalsPatch";
-import { entryWindow, type EntryRange } from "./entryWindow";
+import { NEAR_DAYS, entryWindow, type EntryRange } from "./entryWindow";
 import {
   applyAnswers,
   isEntry,
@@ -47,10 +48,14 @@ export const SWITCH_WAIT_MS = 250;
 let waitingFor: ViewId | null = null;
 const switches = latestOnly();
 
-/** Drops a switch still waiting for its answers (a page's state put back). */
+/**
+ * Drops a switch still waiting for its answers, and the first load's older
+ * days still to come (a page's state put back).
+ */
 export function cancelViewSwitch(): void {
   waitingFor = null;
   switches.begin();
+  olderDays = null;
 }
 
 export interface AppState {
@@ -189,6 +194,43 @@ async function afterEntryWrite(w: Written | null): Promise<void> {
   stampEntries(patch);
 }
 
+// Loads `range` as the store's entry window.
+async function loadWindow(range: EntryRange): Promise<void> {
+  const entries = await api.listEntries(range.from, range.to);
+  useStore.setState((s) => {
+    noteTotalsStep(s.answers.steps, s.totalsStamp + 1, null);
+    return { entries, entryRange: range, entryStamp: s.entryStamp + 1, totalsStamp: s.totalsStamp + 1 };
+  });
+}
+
+// The first load's older days, while they are still to come.
+let olderDays: Promise<void> | null = null;
+
+// Adds the older days of `full` to a window whose newest days, `near`, were
+// loaded first. They are put in place only beside the very list they were
+// asked with: after an entry change in between the whole window is read
+// again, and after a reload (which holds a window of its own) they are
+// dropped. A failure shows as a failed first load, since the figures over
+// the window would lack those days.
+async function completeWindow(near: EntryRange, full: EntryRange): Promise<void> {
+  const asked = useStore.getState();
+  if (asked.entryRange !== near) return;
+  try {
+    const older = await api.listEntries(full.from, near.from);
+    const s = useStore.getState();
+    if (s.entryRange !== near) return;
+    if (s.entryStamp !== asked.entryStamp) {
+      await loadWindow(full);
+      return;
+    }
+    // Both reads hold the rows that start at near.from.
+    const held = new Set(s.entries.map((e) => e.id));
+    useStore.setState({ entries: s.entries.concat(older.filter((e) => !held.has(e.id))), entryRange: full });
+  } catch (e) {
+    if (useStore.getState().entryRange === near) useStore.setState({ error: errorText(e) });
+  }
+}
+
 // Puts entries and the running entry in place and counts the change.
 function stampEntries(p: EntryPatch): void {
   useStore.setState((now) => {
@@ -212,7 +254,9 @@ export const useStore = create<AppStore>()((set, get) => ({
     if (view === get().view) return;
     // The new view's figures are asked for now; the view is drawn once they
     // came (or the wait ran out), in one frame with the sidebar's mark.
-    const waiting = prefetchView(view, get().totalsStamp, get().projects);
+    // The views' figures over the window wait for its older days as well.
+    const asks = prefetchView(view, get().totalsStamp, get().projects);
+    const waiting = olderDays && asks ? Promise.all([olderDays, asks]) : (olderDays ?? asks);
     if (!waiting) {
       set({ view });
       return;
@@ -233,7 +277,9 @@ export const useStore = create<AppStore>()((set, get) => ({
 
   async init() {
     const s = get();
-    const first = together(s.refreshProjects(), s.refreshEntries(), s.refreshRunning());
+    const now = new Date();
+    const near = entryWindow(now, NEAR_DAYS);
+    const first = together(s.refreshProjects(), loadWindow(near), s.refreshRunning());
     // Asked beside the first load, not after it: they answer at once, and
     // a second round trip would wait behind the window's reading.
     const settings = Promise.all([
@@ -249,18 +295,18 @@ export const useStore = create<AppStore>()((set, get) => ({
     }
     const [autoTracking, browserDetail, rules] = await settings;
     set({ autoTracking, browserDetail, rules, ready: true, error: null });
+    const older = new Promise<void>((resolve) => afterPaint(resolve)).then(() => completeWindow(near, entryWindow(now)));
+    olderDays = older;
+    void older.then(() => {
+      if (olderDays === older) olderDays = null;
+    });
   },
 
   async refreshProjects() {
     set({ projects: await api.listProjects(true) });
   },
   async refreshEntries() {
-    const range = entryWindow();
-    const entries = await api.listEntries(range.from, range.to);
-    set((s) => {
-      noteTotalsStep(s.answers.steps, s.totalsStamp + 1, null);
-      return { entries, entryRange: range, entryStamp: s.entryStamp + 1, totalsStamp: s.totalsStamp + 1 };
-    });
+    await loadWindow(entryWindow());
   },
   async refreshRunning() {
     const running = await api.getRunningEntry();
