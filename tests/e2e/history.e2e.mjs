@@ -156,6 +156,15 @@ describe("a window of entries larger than a reply", { timeout: 240000 }, () => {
     await waitContent(app, ".entry-row", "Renamed elsewhere");
     assert.equal((await s.findAll(".view-failed")).length, 0);
   });
+
+  test("the window's days older than the first frame's three weeks come in after it", async () => {
+    await waitUntil(async () => {
+      await s.execute("const m = document.querySelector('.main'); m.scrollTop = m.scrollHeight;");
+      return hasText(app, ".entry-row", `Entry ${N - 1} a description`);
+    }, { message: "the window's oldest entry drawn at the end of the list" });
+    const old = await s.execute("return document.querySelectorAll('.entry-row').length");
+    assert.equal(old, N + 1);
+  });
 });
 
 describe("rows the window cannot read", { timeout: 240000 }, () => {
