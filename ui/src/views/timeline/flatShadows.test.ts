@@ -3,28 +3,9 @@
 // shadow on a block or on the day's box cost more than the rest of the
 // view's frame. Every shadow its sheet sets, tokens resolved, is sharp.
 import { describe, expect, it } from "vitest";
+import { blurred, readSheet, resolve } from "../../test/shadows";
 
-type Fs = { readFileSync(path: string, encoding: "utf8"): string };
-const fs = (await import(/* @vite-ignore */ ["node", "fs"].join(":"))) as Fs;
-const read = (p: string) => fs.readFileSync(new URL(p, import.meta.url).pathname, "utf8");
-const tokens = read("../../design/tokens.css");
-const sheet = read("./timeline.css");
-
-const token = (name: string) => tokens.match(new RegExp(`${name}:([^;]*);`))?.[1];
-const resolve = (value: string): string =>
-  value.replace(/var\((--[\w-]+)\)/g, (_, name: string) => {
-    const v = token(name);
-    if (v === undefined) throw new Error(`no token ${name}`);
-    return resolve(v);
-  });
-// Each layer of a shadow list, its colour taken out: the lengths left are
-// x, y, blur and spread.
-const layers = (value: string) =>
-  value
-    .replace(/rgba?\([^)]*\)|#[0-9a-f]+|\binset\b/gi, "")
-    .split(",")
-    .map((l) => l.trim().split(/\s+/).filter(Boolean));
-const blurred = (value: string) => layers(value).some((l) => l.length > 2 && parseFloat(l[2]) !== 0);
+const sheet = readSheet("./timeline.css", import.meta.url);
 
 describe("the timeline's shadows", () => {
   it("are found in its sheet", () => {
@@ -41,5 +22,7 @@ describe("the timeline's shadows", () => {
     expect(blurred(resolve("var(--sh-xs)"))).toBe(true);
     expect(blurred("0 0 0 2px #fff, 0 0 0 4px var(--accent-strong)".replace(/var\([^)]*\)/, "#000"))).toBe(false);
     expect(blurred(resolve("var(--sh-xs-flat)"))).toBe(false);
+    expect(blurred(resolve("var(--sh-sm)"))).toBe(true);
+    expect(blurred(resolve("var(--sh-sm-flat)"))).toBe(false);
   });
 });
