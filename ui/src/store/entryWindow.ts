@@ -1,5 +1,7 @@
 // The span of entries the store holds: from 90 calendar days before now to
 // one calendar day after it, both at the same local wall-clock time.
+import { addDays } from "../format/dates";
+
 export interface EntryRange {
   from: string;
   to: string;
@@ -14,11 +16,7 @@ export const WINDOW_DAYS = 90;
 export const NEAR_DAYS = 21;
 
 export function entryWindow(now: Date = new Date(), days = WINDOW_DAYS): EntryRange {
-  const from = new Date(now.getTime());
-  from.setDate(from.getDate() - days);
-  const to = new Date(now.getTime());
-  to.setDate(to.getDate() + 1);
-  return { from: from.toISOString(), to: to.toISOString() };
+  return { from: addDays(now, -days).toISOString(), to: addDays(now, 1).toISOString() };
 }
 
 // Entries are listed by their start; a view that wants the time inside a

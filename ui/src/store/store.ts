@@ -295,11 +295,12 @@ export const useStore = create<AppStore>()((set, get) => ({
     }
     const [autoTracking, browserDetail, rules] = await settings;
     set({ autoTracking, browserDetail, rules, ready: true, error: null });
-    const older = new Promise<void>((resolve) => afterPaint(resolve)).then(() => completeWindow(near, entryWindow(now)));
+    const older: Promise<void> = new Promise<void>((resolve) => afterPaint(resolve))
+      .then(() => completeWindow(near, entryWindow(now)))
+      .then(() => {
+        if (olderDays === older) olderDays = null;
+      });
     olderDays = older;
-    void older.then(() => {
-      if (olderDays === older) olderDays = null;
-    });
   },
 
   async refreshProjects() {
