@@ -9,6 +9,10 @@
 
 namespace bc::shell {
 
+namespace {
+constexpr double kMemoryPollSeconds = 300;
+}  // namespace
+
 WebContext::WebContext(const AppContext& context, LargeAnswers& answers, ShellHost& host,
                        LabelOf label_of)
     : context_(context), answers_(answers), host_(host), label_of_(std::move(label_of)) {}
@@ -21,8 +25,17 @@ void WebContext::create(const Paths& paths, bool automation) {
     data = webkit_website_data_manager_new("base-data-directory", d.c_str(),
                                            "base-cache-directory", c.c_str(), nullptr);
   }
-  web_ = data ? webkit_web_context_new_with_website_data_manager(data)
-              : webkit_web_context_new();
+  // The engine measures its web process by reading its whole memory map
+  // (/proc/self/smaps: some 1,600 mappings, 20 ms and more) at each poll,
+  // every 30 s by default, against limits these pages stay far below: a
+  // tenth of the web process's work while a shown window ticks its clock.
+  WebKitMemoryPressureSettings* pressure = webkit_memory_pressure_settings_new();
+  webkit_memory_pressure_settings_set_poll_interval(pressure, kMemoryPollSeconds);
+  web_ = WEBKIT_WEB_CONTEXT(data ? g_object_new(WEBKIT_TYPE_WEB_CONTEXT, "website-data-manager", data,
+                                                "memory-pressure-settings", pressure, nullptr)
+                                 : g_object_new(WEBKIT_TYPE_WEB_CONTEXT, "memory-pressure-settings",
+                                                pressure, nullptr));
+  webkit_memory_pressure_settings_free(pressure);
   if (data) g_object_unref(data);
   // The pages come from the embedded map and never navigate elsewhere, so
   // the engine's page and resource caches would only hold memory.
