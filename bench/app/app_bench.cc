@@ -290,7 +290,11 @@ bool measure_startup_and_memory(const fs::path& home, const fs::path& bare_home,
               "bare %.0f ms, ratio %.2f (goal <= 1.20)\n",
               kLongEntries, kLongRounds, l.app, l.first, l.bare, l.app / l.bare);
 
-  // Both programs side by side, each from its own page drawn.
+  // Both programs side by side, each from its own page drawn. Neither has
+  // the focus: without a window manager it follows the pointer into one of
+  // them, and the engine drops a window's buffer of the page 10 s after it
+  // drew it unless that window has the focus.
+  bc::bench::XDesk desk;
   std::vector<double> app_uss, bare_uss, app_pss, bare_pss;
   for (int r = 0; r < kMemoryLaunches; ++r) {
     Proc a = launch(app, home);
@@ -299,6 +303,7 @@ bool measure_startup_and_memory(const fs::path& home, const fs::path& bare_home,
       std::fprintf(stderr, "a program never drew its page\n");
       return false;
     }
+    desk.focus_own();
     Readings m = read_every_second({a.pid, b.pid}, kSampleSeconds);
     stop(a);
     stop(b);
