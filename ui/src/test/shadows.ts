@@ -1,5 +1,6 @@
-// Reading shadows out of the style sheets, for tests that keep a view's
-// often-repainted boxes on sharp (unblurred) shadows.
+// Reading values out of the style sheets, for tests that keep what the
+// engine often repaints cheap to draw: sharp (unblurred) shadows, a
+// gradient over no more than the band it changes in.
 type Fs = { readFileSync(path: string, encoding: "utf8"): string };
 const fs = (await import(/* @vite-ignore */ ["node", "fs"].join(":"))) as Fs;
 
