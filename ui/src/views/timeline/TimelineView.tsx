@@ -47,6 +47,7 @@ function write(entry: TimeEntry, start: string, end: string) {
 }
 
 const NO_ENTRIES: TimeEntry[] = [];
+const NO_EVENTS: CalendarItem[] = [];
 
 export function TimelineView() {
   const running = useStore((s) => s.running);
@@ -60,7 +61,7 @@ export function TimelineView() {
   const dragRef = useRef<Drag | null>(null);
   const [editing, setEditing] = useState<TimeEntry | null>(null);
   const [adding, setAdding] = useState<EntryDraft | null>(null);
-  const [events, setEvents] = useState<CalendarItem[]>([]);
+  const [events, setEvents] = useState<CalendarItem[]>(NO_EVENTS);
   const beginEvents = useLatest();
   const wrapRef = useRef<HTMLDivElement>(null);
   const contentRef = useRef<HTMLDivElement>(null);
@@ -131,13 +132,14 @@ export function TimelineView() {
   // An answer for a path or day the user has left is dropped.
   useEffect(() => {
     const live = beginEvents();
-    setEvents([]);
+    // The same empty list, so a day without a calendar is not drawn twice.
+    setEvents(NO_EVENTS);
     if (!calendarPath) return;
     const from = new Date(dayStartMs).toISOString();
     const to = new Date(dayStartMs + 86_400_000).toISOString();
     readCalendarEvents(calendarPath, from, to).then(
       (list) => live() && setEvents(calendarItems(list, dayStartMs)),
-      () => live() && setEvents([]),
+      () => live() && setEvents(NO_EVENTS),
     );
   }, [calendarPath, dayStartMs, beginEvents]);
 

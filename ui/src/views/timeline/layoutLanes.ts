@@ -3,6 +3,7 @@
 // the most lanes it needed at any moment. Blocks that merely touch never
 // share a cluster.
 import type { TimeEntry } from "../../api/types";
+import { entryTimes } from "../../format/entryTimes";
 import { DAY_MINUTES, clampMinute, minuteOf } from "./dayMinutes";
 
 export const TOLERANCE = 0.001;
@@ -21,9 +22,12 @@ export const isLocked = (b: Block) => isRunning(b) || b.clipped;
 
 export function layoutLanes(entries: TimeEntry[], dayStartMs: number, nowMs: number): Block[] {
   const blocks: Block[] = [];
+  // The whole entry window is walked to find one day: its times are read
+  // through the shared cache, which the timer view has mostly filled.
   for (const entry of entries) {
-    const s = minuteOf(Date.parse(entry.start), dayStartMs);
-    const e = minuteOf(entry.end === null ? nowMs : Date.parse(entry.end), dayStartMs);
+    const times = entryTimes(entry);
+    const s = minuteOf(times.start, dayStartMs);
+    const e = minuteOf(entry.end === null ? nowMs : times.end, dayStartMs);
     if (!(e > 0) || !(s < DAY_MINUTES)) continue;
     const startMin = clampMinute(s);
     const endMin = clampMinute(e);
