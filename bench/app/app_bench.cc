@@ -14,7 +14,9 @@
 //     growth and CPU use while it ticks, a third each with main shown and
 //     focused, shown while this benchmark's own window (another X client)
 //     has the focus, and closed to the tray; each third's growth is the
-//     median of its last minute of readings less that of its first.
+//     median of its last minute of readings less that of its first. Beside
+//     the unfocused third, the bare program ticking one clock the same way
+//     (shown, not focused), the least such a window costs.
 // Needs an X display (scripts/bench.sh runs it inside scripts/with-session.sh).
 //   app_bench [soak seconds, default 600]
 // BC_APP_SOAK_ONLY=1 runs the soak alone; BC_APP_SOAK_BINARY names another
@@ -328,7 +330,7 @@ bool measure_startup_and_memory(const fs::path& home, const fs::path& bare_home,
 
 // The soak of `program`; clears `ok` when a goal is missed, false when the
 // program never showed its window.
-bool soak_program(const std::string& program, const fs::path& home, int soak, bool& ok) {
+bool soak_program(const std::string& program, const fs::path& home, const fs::path& bare_home, int soak, bool& ok) {
 
   // Soak: the program itself with its timer running, first with main shown
   // and focused, then shown while another client's window has the focus,
@@ -352,26 +354,36 @@ bool soak_program(const std::string& program, const fs::path& home, int soak, bo
     Cpu cpu;  // in % of one core
     double first, last;
     std::string load;  // at the third's end
+    Cpu beside;  // of the bare clock over the same time, when one ran
   };
-  auto soak_third = [&](const char* name, double goal, int seconds) {
+  auto percent = [](Cpu a, Cpu b, double wall) {
+    return Cpu{(b.shell - a.shell) / wall * 100.0, (b.helpers - a.helpers) / wall * 100.0};
+  };
+  auto soak_third = [&](const char* name, double goal, int seconds, pid_t beside = -1) {
     std::this_thread::sleep_for(std::chrono::seconds(2));  // the change settles
-    Cpu c0 = cpu_seconds(p.pid);
+    Cpu c0 = cpu_seconds(p.pid), b0 = beside > 0 ? cpu_seconds(beside) : Cpu{};
     auto t0 = Clock::now();
     Readings m = read_every_second({p.pid}, seconds);
     double wall = std::chrono::duration<double>(Clock::now() - t0).count();
-    Cpu c1 = cpu_seconds(p.pid);
+    Cpu c1 = cpu_seconds(p.pid), b1 = beside > 0 ? cpu_seconds(beside) : Cpu{};
     const auto& u = m.uss[0];
     return Third{name,
                  goal,
-                 {(c1.shell - c0.shell) / wall * 100.0, (c1.helpers - c0.helpers) / wall * 100.0},
+                 percent(c0, c1, wall),
                  median(slice(u, 0, window)),
                  median(slice(u, u.size() - std::min<size_t>(u.size(), window), u.size())),
-                 load()};
+                 load(),
+                 percent(b0, b1, wall)};
   };
   desk.focus(main_window);
   Third focused = soak_third("main shown and focused", 4.0, third);
+  // The floor beside it: a bare WebKitGTK window ticking one clock, shown
+  // and not focused either.
+  Proc clock = launch({BC_BARE_WEBVIEW, BC_UI_DIST, "--clock"}, bare_home);
+  bool clock_ready = wait_ready(clock);
   desk.focus_own();
-  Third unfocused = soak_third("main shown, another client's window focused", 1.0, third);
+  Third unfocused = soak_third("main shown, another client's window focused", 1.0, third, clock_ready ? clock.pid : -1);
+  stop(clock);
   desk.close(main_window);
   Third closed = soak_third("main closed to the tray", 0.5, std::max(2, soak - 2 * third));
   bool hid = !desk.shown(main_window);
@@ -395,6 +407,10 @@ bool soak_program(const std::string& program, const fs::path& home, int soak, bo
     std::printf("  CPU, %s: %.2f %% (goal <= %g %%)%s\n    = the shell process %.2f + its web and network processes "
                 "%.2f; load average at its end %s\n",
                 t.name, all, t.goal, cpu_ok ? "" : " MISSED", t.cpu.shell, t.cpu.helpers, t.load.c_str());
+    if (t.name == unfocused.name)  // the list holds copies
+      std::printf("    beside it, a bare WebKitGTK window ticking one clock: %.2f %% (%.2f + %.2f)%s\n",
+                  t.beside.shell + t.beside.helpers, t.beside.shell, t.beside.helpers,
+                  clock_ready ? "" : " (it never drew its clock)");
   }
   if (!hid) std::printf("  main did not close at WM_DELETE_WINDOW: MISSED\n");
   ok = ok && soak_ok;
@@ -420,7 +436,7 @@ int main(int argc, char** argv) {
   if (!soak_only && !measure_startup_and_memory(home, bare_home, ok)) return 1;
   const char* other = std::getenv("BC_APP_SOAK_BINARY");
   std::string program = other && *other ? other : BC_APP_BINARY;
-  if (!soak_program(program, home, soak, ok)) return 1;
+  if (!soak_program(program, home, bare_home, soak, ok)) return 1;
   std::printf("load average at the end: %s\n", load().c_str());
   fs::remove_all(home);
   fs::remove_all(bare_home);

@@ -8,6 +8,10 @@
 // page leaves in window.bcStatic once it has set it (how long it took to
 // draw itself), then quits:
 //   bare_webview DIST_DIR PAGE.html
+// With --clock it shows one running clock in the built page's style sheet,
+// ticking on whole seconds as the program's does, and prints "READY" once
+// it is drawn: the least a window with a running timer can cost.
+//   bare_webview DIST_DIR --clock
 #include <gtk/gtk.h>
 #include <webkit2/webkit2.h>
 
@@ -22,15 +26,43 @@ namespace {
 
 std::string g_dist;
 std::string g_static;
+bool g_clock = false;
 WebKitWebView* g_main = nullptr;
+
+std::string read_file(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream ss;
+  ss << in.rdbuf();
+  return ss.str();
+}
+
+// The built page's style sheet, as its index.html names it.
+std::string style_sheet() {
+  std::string index = read_file(g_dist + "/index.html");
+  size_t link = index.find("rel=\"stylesheet\"");
+  size_t href = link == std::string::npos ? link : index.find("href=\"", link);
+  if (href == std::string::npos) return "";
+  href += 6;
+  return index.substr(href, index.find('"', href) - href);
+}
+
+std::string clock_page() {
+  return "<!doctype html><html><head><meta charset=\"UTF-8\"><link rel=\"stylesheet\" href=\"" + style_sheet() +
+         "\"></head><body><span class=\"timer-clock\">00:00:00</span><script>"
+         "const text = document.querySelector('.timer-clock').firstChild;"
+         "const pad = (n) => String(n).padStart(2, '0');"
+         "let s = 0;"
+         "const tick = () => { s++; text.data = `${pad(Math.floor(s / 3600))}:${pad(Math.floor(s / 60) % 60)}:${pad(s % 60)}`; };"
+         "setTimeout(() => { tick(); setInterval(tick, 1000); }, 1000 - (Date.now() % 1000));"
+         "</script></body></html>";
+}
 
 void serve(WebKitURISchemeRequest* req, gpointer) {
   std::string path = webkit_uri_scheme_request_get_path(req);
   if (path.empty() || path == "/") path = "/index.html";
-  std::ifstream in(path == "/static.html" ? g_static : g_dist + path, std::ios::binary);
-  std::stringstream ss;
-  ss << in.rdbuf();
-  std::string body = ss.str();
+  std::string body = path == "/clock.html"    ? clock_page()
+                     : path == "/static.html" ? read_file(g_static)
+                                              : read_file(g_dist + path);
   const char* type = path.ends_with(".js")      ? "text/javascript"
                      : path.ends_with(".css")   ? "text/css"
                      : path.ends_with(".woff2") ? "font/woff2"
@@ -82,8 +114,9 @@ WebKitWebView* make_view(WebKitWebContext* ctx, WebKitWebView* related, bool sho
   gtk_widget_show(view);
   if (shown) gtk_widget_show(win);
   else gtk_widget_realize(win);
-  webkit_web_view_load_uri(WEBKIT_WEB_VIEW(view),
-                           g_static.empty() ? "bare://localhost/index.html" : "bare://localhost/static.html");
+  webkit_web_view_load_uri(WEBKIT_WEB_VIEW(view), g_clock             ? "bare://localhost/clock.html"
+                                                  : g_static.empty() ? "bare://localhost/index.html"
+                                                                     : "bare://localhost/static.html");
   return WEBKIT_WEB_VIEW(view);
 }
 
@@ -92,7 +125,10 @@ WebKitWebView* make_view(WebKitWebContext* ctx, WebKitWebView* related, bool sho
 int main(int argc, char** argv) {
   if (argc < 2) return 2;
   g_dist = argv[1];
-  if (argc > 2) g_static = argv[2];
+  if (argc > 2) {
+    if (std::string(argv[2]) == "--clock") g_clock = true;
+    else g_static = argv[2];
+  }
   gdk_set_allowed_backends("x11");
   gtk_init(nullptr, nullptr);
   WebKitWebContext* ctx = webkit_web_context_new();
@@ -104,7 +140,8 @@ int main(int argc, char** argv) {
     gtk_main();
     return 0;
   }
-  make_view(ctx, g_main, false);
+  if (g_clock) page_poll.condition = "return !!document.querySelector('.timer-clock');";
+  else make_view(ctx, g_main, false);
   page_poll.view = g_main;
   g_signal_connect(g_main, "load-changed", G_CALLBACK(+[](WebKitWebView*, WebKitLoadEvent e, gpointer) {
                      if (e == WEBKIT_LOAD_FINISHED) bc::bench::poll_until_drawn(&page_poll);
