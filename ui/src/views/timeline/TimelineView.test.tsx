@@ -1,6 +1,7 @@
 (globalThis as unknown as { process: { env: Record<string, string> } }).process.env.TZ = "America/New_York";
 
 import { act, cleanup, fireEvent, render, screen, waitFor } from "@testing-library/react";
+import { Profiler } from "react";
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 import type { TimeEntry } from "../../api/types";
 import { DEFAULT_SETTINGS } from "../../store/settings";
@@ -195,6 +196,19 @@ describe("calendar", () => {
     const titles = [...document.querySelectorAll(".tl-event-title")].map((e) => e.textContent);
     expect(titles).toEqual(['<img src=x onerror="alert(1)">', "Event"]);
     expect(document.querySelector(".tl-event img")).toBeNull();
+  });
+
+  it("a day without a calendar is drawn once on opening", async () => {
+    let commits = 0;
+    useStore.setState({ entries: [], entryRange: entryWindow(), settings: { ...DEFAULT_SETTINGS, calendarPath: "" } });
+    render(
+      <Profiler id="timeline" onRender={() => commits++}>
+        <TimelineView />
+      </Profiler>,
+    );
+    await act(async () => {});
+    expect(commits).toBe(1);
+    expect(fake.calls.some(([c]) => c === "read_calendar_events")).toBe(false);
   });
 
   it("drops an answer for a day the user has left", async () => {
