@@ -14,9 +14,9 @@
 //     growth and CPU use while it ticks, a third each with main shown and
 //     focused, shown while this benchmark's own window (another X client)
 //     has the focus, and closed to the tray; each third's growth is the
-//     median of its last minute of readings less that of its first. Beside
-//     the unfocused third, the bare program ticking one clock the same way
-//     (shown, not focused), the least such a window costs.
+//     median of its last minute of readings less that of its first. After
+//     it, the bare program ticking one clock the same way (shown, not
+//     focused), the least such a window costs.
 // Needs an X display (scripts/bench.sh runs it inside scripts/with-session.sh).
 //   app_bench [soak seconds, default 600]
 // BC_APP_SOAK_ONLY=1 runs the soak alone; BC_APP_SOAK_BINARY names another
@@ -354,40 +354,48 @@ bool soak_program(const std::string& program, const fs::path& home, const fs::pa
     Cpu cpu;  // in % of one core
     double first, last;
     std::string load;  // at the third's end
-    Cpu beside;  // of the bare clock over the same time, when one ran
   };
   auto percent = [](Cpu a, Cpu b, double wall) {
     return Cpu{(b.shell - a.shell) / wall * 100.0, (b.helpers - a.helpers) / wall * 100.0};
   };
-  auto soak_third = [&](const char* name, double goal, int seconds, pid_t beside = -1) {
+  auto soak_third = [&](const char* name, double goal, int seconds) {
     std::this_thread::sleep_for(std::chrono::seconds(2));  // the change settles
-    Cpu c0 = cpu_seconds(p.pid), b0 = beside > 0 ? cpu_seconds(beside) : Cpu{};
+    Cpu c0 = cpu_seconds(p.pid);
     auto t0 = Clock::now();
     Readings m = read_every_second({p.pid}, seconds);
     double wall = std::chrono::duration<double>(Clock::now() - t0).count();
-    Cpu c1 = cpu_seconds(p.pid), b1 = beside > 0 ? cpu_seconds(beside) : Cpu{};
+    Cpu c1 = cpu_seconds(p.pid);
     const auto& u = m.uss[0];
     return Third{name,
                  goal,
                  percent(c0, c1, wall),
                  median(slice(u, 0, window)),
                  median(slice(u, u.size() - std::min<size_t>(u.size(), window), u.size())),
-                 load(),
-                 percent(b0, b1, wall)};
+                 load()};
   };
   desk.focus(main_window);
   Third focused = soak_third("main shown and focused", 4.0, third);
-  // The floor beside it: a bare WebKitGTK window ticking one clock, shown
-  // and not focused either.
-  Proc clock = launch({BC_BARE_WEBVIEW, BC_UI_DIST, "--clock"}, bare_home);
-  bool clock_ready = wait_ready(clock);
   desk.focus_own();
-  Third unfocused = soak_third("main shown, another client's window focused", 1.0, third, clock_ready ? clock.pid : -1);
-  stop(clock);
+  Third unfocused = soak_third("main shown, another client's window focused", 1.0, third);
   desk.close(main_window);
   Third closed = soak_third("main closed to the tray", 0.5, std::max(2, soak - 2 * third));
   bool hid = !desk.shown(main_window);
   stop(p);
+  // The floor of the unfocused third, once the program is gone (a window
+  // over the program's changed what the program did): a bare WebKitGTK
+  // window of the same size ticking one clock, shown and not focused.
+  Proc clock = launch({BC_BARE_WEBVIEW, BC_UI_DIST, "--clock"}, bare_home);
+  bool clock_ready = wait_ready(clock);
+  Cpu floor;
+  if (clock_ready) {
+    desk.focus_own();
+    std::this_thread::sleep_for(std::chrono::seconds(10));  // past its first paints, as the program's third
+    Cpu c0 = cpu_seconds(clock.pid);
+    auto t0 = Clock::now();
+    std::this_thread::sleep_for(std::chrono::seconds(window));
+    floor = percent(c0, cpu_seconds(clock.pid), std::chrono::duration<double>(Clock::now() - t0).count());
+  }
+  stop(clock);
   // Two settled medians differ a little; growth beyond 2 % within a third
   // is memory kept per tick.
   bool soak_ok = hid;
@@ -408,8 +416,9 @@ bool soak_program(const std::string& program, const fs::path& home, const fs::pa
                 "%.2f; load average at its end %s\n",
                 t.name, all, t.goal, cpu_ok ? "" : " MISSED", t.cpu.shell, t.cpu.helpers, t.load.c_str());
     if (t.name == unfocused.name)  // the list holds copies
-      std::printf("    beside it, a bare WebKitGTK window ticking one clock: %.2f %% (%.2f + %.2f)%s\n",
-                  t.beside.shell + t.beside.helpers, t.beside.shell, t.beside.helpers,
+      std::printf("    the floor: a bare WebKitGTK window ticking one clock, alone and not focused, %d s: %.2f %% "
+                  "(%.2f + %.2f)%s\n",
+                  window, floor.shell + floor.helpers, floor.shell, floor.helpers,
                   clock_ready ? "" : " (it never drew its clock)");
   }
   if (!hid) std::printf("  main did not close at WM_DELETE_WINDOW: MISSED\n");
